@@ -1,0 +1,282 @@
+#include "media_length.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace tk {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Nothing we read is large; refuse anything huge rather than allocate it.
+constexpr std::streamoff kMaxFileBytes = 64LL * 1024 * 1024;
+
+std::optional<Bytes> read_file(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxFileBytes) return std::nullopt;
+  in.seekg(0);
+  Bytes data(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
+  return data;
+}
+
+// Bounds-checked cursor over a byte range; every read fails instead of
+// running past the end, so garbage input can only ever produce nullopt.
+class Reader {
+ public:
+  Reader(const unsigned char* begin, size_t size) : p_(begin), left_(size) {}
+
+  size_t left() const { return left_; }
+  bool empty() const { return left_ == 0; }
+
+  bool u8(uint32_t& out) {
+    if (left_ < 1) return false;
+    out = p_[0];
+    advance(1);
+    return true;
+  }
+  bool peek(uint32_t& out) const {
+    if (left_ < 1) return false;
+    out = p_[0];
+    return true;
+  }
+  bool be(size_t n, uint32_t& out) {
+    if (left_ < n) return false;
+    out = 0;
+    for (size_t i = 0; i < n; ++i) out = (out << 8) | p_[i];
+    advance(n);
+    return true;
+  }
+  bool le(size_t n, uint32_t& out) {
+    if (left_ < n) return false;
+    out = 0;
+    for (size_t i = n; i-- > 0;) out = (out << 8) | p_[i];
+    advance(n);
+    return true;
+  }
+  bool tag(const char (&four)[5]) {
+    if (left_ < 4) return false;
+    const bool same = std::equal(four, four + 4, p_);
+    if (same) advance(4);
+    return same;
+  }
+  bool raw(size_t n, const unsigned char*& out) {
+    if (left_ < n) return false;
+    out = p_;
+    advance(n);
+    return true;
+  }
+  bool skip(size_t n) {
+    if (left_ < n) return false;
+    advance(n);
+    return true;
+  }
+  // MIDI variable-length quantity: at most four bytes, 28 bits.
+  bool vlq(uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint32_t b = 0;
+      if (!u8(b)) return false;
+      out = (out << 7) | (b & 0x7F);
+      if ((b & 0x80) == 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  void advance(size_t n) {
+    p_ += n;
+    left_ -= n;
+  }
+  const unsigned char* p_;
+  size_t left_;
+};
+
+constexpr uint32_t kWavePcm = 0x0001;
+constexpr uint32_t kWaveExtensible = 0xFFFE;
+
+long long round_div(uint64_t num, uint64_t den) {
+  const uint64_t q = num / den;
+  const uint64_t rem = num % den;
+  return static_cast<long long>(q + (rem >= den - rem ? 1 : 0));
+}
+
+struct TempoChange {
+  uint64_t tick;
+  uint32_t us_per_quarter;
+};
+
+struct TrackScan {
+  uint64_t last_tick = 0;
+  bool any_event = false;
+};
+
+// Walks one MTrk body, collecting tempo changes and the tick of its last event.
+bool scan_track(Reader r, std::vector<TempoChange>& tempos, TrackScan& scan) {
+  uint64_t tick = 0;
+  uint32_t running = 0;  // 0 = no running status in effect
+  while (!r.empty()) {
+    uint32_t delta = 0;
+    if (!r.vlq(delta)) return false;
+    tick += delta;
+    scan.last_tick = tick;
+    scan.any_event = true;
+
+    uint32_t status = 0;
+    if (!r.peek(status)) return false;
+    if (status & 0x80) {
+      r.skip(1);
+    } else {
+      if (running == 0) return false;  // data byte with nothing to run on
+      status = running;
+    }
+
+    if (status == 0xFF) {
+      running = 0;
+      uint32_t type = 0, len = 0;
+      const unsigned char* body = nullptr;
+      if (!r.u8(type) || !r.vlq(len) || !r.raw(len, body)) return false;
+      if (type == 0x51) {
+        if (len != 3) return false;
+        tempos.push_back({tick, (uint32_t{body[0]} << 16) | (uint32_t{body[1]} << 8) | body[2]});
+      } else if (type == 0x2F) {
+        return true;  // End of Track: whatever follows inside the chunk is ignored
+      }
+    } else if (status == 0xF0 || status == 0xF7) {
+      running = 0;
+      uint32_t len = 0;
+      if (!r.vlq(len) || !r.skip(len)) return false;
+    } else if (status >= 0xF1) {
+      return false;  // system common/real-time bytes do not belong in a file
+    } else {
+      running = status;
+      const uint32_t kind = status & 0xF0;
+      const size_t data_bytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+      for (size_t i = 0; i < data_bytes; ++i) {
+        uint32_t d = 0;
+        if (!r.u8(d) || (d & 0x80)) return false;
+      }
+    }
+  }
+  // Missing End of Track is tolerated as long as the last event was whole.
+  return true;
+}
+
+}  // namespace
+
+std::optional<long long> wav_length_ms(const std::string& path) {
+  const auto file = read_file(path);
+  if (!file) return std::nullopt;
+  Reader r(file->data(), file->size());
+  uint32_t riff_size = 0;
+  if (!r.tag("RIFF") || !r.le(4, riff_size) || !r.tag("WAVE")) return std::nullopt;
+
+  uint32_t byte_rate = 0;
+  bool have_fmt = false;
+  std::optional<uint32_t> data_size;
+  while (r.left() >= 8) {
+    const bool is_fmt = r.tag("fmt ");
+    const bool is_data = !is_fmt && r.tag("data");
+    if (!is_fmt && !is_data && !r.skip(4)) return std::nullopt;
+    uint32_t size = 0;
+    if (!r.le(4, size)) return std::nullopt;
+    const unsigned char* body = nullptr;
+    if (!r.raw(size, body)) return std::nullopt;  // chunk runs past the end
+    Reader c(body, size);
+
+    if (is_fmt) {
+      uint32_t format = 0, channels = 0, rate = 0, block_align = 0, bits = 0;
+      if (!c.le(2, format) || !c.le(2, channels) || !c.le(4, rate) || !c.le(4, byte_rate) ||
+          !c.le(2, block_align) || !c.le(2, bits))
+        return std::nullopt;
+      if (format == kWaveExtensible) {
+        uint32_t extra = 0, valid_bits = 0, mask = 0, sub_format = 0;
+        if (!c.le(2, extra) || extra < 22 || !c.le(2, valid_bits) || !c.le(4, mask) ||
+            !c.le(2, sub_format))
+          return std::nullopt;
+        format = sub_format;
+      }
+      if (format != kWavePcm || channels == 0 || byte_rate == 0 || block_align == 0)
+        return std::nullopt;
+      have_fmt = true;
+    } else if (is_data && !data_size) {
+      data_size = size;
+    }
+    if ((size & 1) && !r.empty()) r.skip(1);  // chunks are padded to even sizes
+  }
+  if (!have_fmt || !data_size) return std::nullopt;
+  return round_div(uint64_t{*data_size} * 1000u, byte_rate);
+}
+
+std::optional<long long> midi_length_ms(const std::string& path) {
+  const auto file = read_file(path);
+  if (!file) return std::nullopt;
+  Reader r(file->data(), file->size());
+
+  uint32_t header_len = 0, format = 0, ntracks = 0, division = 0;
+  if (!r.tag("MThd") || !r.be(4, header_len) || header_len < 6) return std::nullopt;
+  const unsigned char* header = nullptr;
+  if (!r.raw(header_len, header)) return std::nullopt;
+  Reader h(header, header_len);
+  h.be(2, format);
+  h.be(2, ntracks);
+  h.be(2, division);
+  if (format > 1 || ntracks == 0 || (format == 0 && ntracks != 1)) return std::nullopt;
+  if (division & 0x8000) return std::nullopt;  // SMPTE time code: not used by our music
+  if (division == 0) return std::nullopt;
+
+  std::vector<TempoChange> tempos;
+  uint64_t end_tick = 0;
+  bool any_event = false;
+  for (uint32_t found = 0; found < ntracks;) {
+    if (r.left() < 8) return std::nullopt;  // fewer tracks than the header promised
+    const bool is_track = r.tag("MTrk");
+    if (!is_track) r.skip(4);  // foreign chunks are allowed and skipped
+    uint32_t len = 0;
+    const unsigned char* body = nullptr;
+    if (!r.be(4, len) || !r.raw(len, body)) return std::nullopt;
+    if (!is_track) continue;
+    TrackScan scan;
+    if (!scan_track(Reader(body, len), tempos, scan)) return std::nullopt;
+    if (scan.any_event) {
+      end_tick = std::max(end_tick, scan.last_tick);
+      any_event = true;
+    }
+    ++found;
+  }
+  if (!any_event) return std::nullopt;
+
+  // A tempo set in any track (normally the conductor track) governs all tracks.
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+
+  // Sum ticks * microseconds-per-quarter exactly; divide once at the end.
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  uint64_t total = 0;
+  uint64_t at = 0;
+  uint32_t tempo = 500000;
+  auto add = [&](uint64_t ticks) {
+    if (ticks != 0 && tempo != 0 && ticks > (kMax - total) / tempo) return false;
+    total += ticks * tempo;
+    return true;
+  };
+  for (const TempoChange& t : tempos) {
+    if (t.tick >= end_tick) break;
+    if (!add(t.tick - at)) return std::nullopt;
+    at = t.tick;
+    tempo = t.us_per_quarter;
+  }
+  if (!add(end_tick - at)) return std::nullopt;
+  return round_div(total, uint64_t{division} * 1000u);
+}
+
+}  // namespace tk
