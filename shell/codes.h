@@ -1,0 +1,50 @@
+// The small codes the game state holds.
+#pragma once
+
+namespace kv {
+
+// Scenes.
+constexpr int scene_appstart = 99;
+constexpr int scene_title = 0;
+constexpr int scene_play = 1;
+constexpr int scene_clear = 2;
+constexpr int scene_stagedemo = 3;
+constexpr int scene_ranking = 4;
+constexpr int scene_ending = 9;
+
+// Levels, equal to the index of the checked level item.
+constexpr int level_easy = 0;
+constexpr int level_normal = 1;
+constexpr int level_hard = 2;
+
+// Chara codes held in the floor grid and the NEXT queues; 1..6 are the girls.
+constexpr int chara_empty = 0;
+constexpr int chara_girl = 1;  // red; green 2, blue 3, white 4, yellow 5, magenta 6
+constexpr int chara_flower = 7;
+constexpr int chara_blacksuit = 8;
+constexpr int chara_plant = 9;
+
+// Effect numbers; effect n plays se_n.wav on channel n.
+constexpr int se_dance = 0;
+constexpr int se_shout = 1;
+constexpr int se_start = 2;
+constexpr int se_kieru = 3;
+constexpr int se_cocktail = 4;
+constexpr int se_select = 5;
+
+// Music numbers; music n plays bgm_<hex n>.mid. Numbers from bgm_noloop on play once.
+constexpr int bgm_stage0 = 0;
+constexpr int bgm_stage1 = 1;
+constexpr int bgm_stage2 = 2;
+constexpr int bgm_stage3 = 3;
+constexpr int bgm_ending = 9;
+constexpr int bgm_ranking = 10;
+constexpr int bgm_title = 11;
+constexpr int bgm_noloop = 13;
+constexpr int bgm_clear = 13;
+constexpr int bgm_gameover = 14;
+
+// A cell of the floor is 480 twips (32 pixels) square.
+constexpr int cell = 480;
+
+}  // namespace kv

@@ -1,0 +1,33 @@
+// A picture: an immutable image loaded from a file or from the program's resources.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QImage;
+
+namespace tk {
+
+class Picture {
+ public:
+  Picture();
+  explicit Picture(const QImage& image);
+
+  // nullopt when the file is missing or is not a picture Qt can decode.
+  static std::optional<Picture> from_file(const std::string& path);
+  // A picture compiled into the program (":/embedded/NAME"); a missing one is a build fault and aborts.
+  static Picture from_resource(const std::string& name);
+
+  bool empty() const;
+  int width_px() const;
+  int height_px() const;
+  std::uint32_t pixel(int x_px, int y_px) const;  // 0xRRGGBB
+  const QImage& image() const;
+
+ private:
+  std::shared_ptr<const QImage> image_;
+};
+
+}  // namespace tk

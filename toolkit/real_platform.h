@@ -1,0 +1,40 @@
+// The platform of the shipped program: Qt's event loop and SDL2_mixer with FluidSynth.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/platform.h"
+
+namespace tk {
+
+class AudioSystem;
+
+class RealPlatform : public Platform {
+ public:
+  // A QApplication must exist. Opens the audio device (falling back to silence) and the SoundFont.
+  explicit RealPlatform(std::string program_folder);
+  ~RealPlatform() override;
+
+  long long now_ms() const override;
+  void do_events() override;
+  void wait() override;
+  void post(std::function<void()> fn) override;
+  std::unique_ptr<TimerImpl> make_timer(std::function<void()> on_due) override;
+  std::unique_ptr<MediaDevice> make_media_device(ChannelKind kind, int index) override;
+  [[noreturn]] void quit() override;
+  [[noreturn]] void fatal(const std::string& message) override;
+  void randomize() override;
+
+  // Installs the font substitutes the layouts rely on ("Century", "ＭＳ Ｐゴシック").
+  static void install_fonts();
+
+ private:
+  std::unique_ptr<AudioSystem> audio_;
+  long long start_ns_;
+};
+
+// The folder of the running executable.
+std::string executable_folder();
+
+}  // namespace tk

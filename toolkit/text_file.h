@@ -1,0 +1,16 @@
+// Sequential text files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tk {
+
+// The whole file, or nullopt when it is missing or unreadable. Reads at most max_bytes.
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes = 1 << 20);
+
+// Replaces path with contents without ever leaving it damaged or short: writes a new file beside it, flushes
+// it to disk and renames it over the old one. On failure the old file is untouched and the reason is returned.
+std::optional<std::string> write_file_atomic(const std::string& path, const std::string& contents);
+
+}  // namespace tk
