@@ -1,0 +1,23 @@
+// Tests run headless: offscreen Qt, SDL's dummy audio driver, a private runtime folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+
+#include "toolkit/real_platform.h"
+
+int main(int argc, char** argv) {
+  // Defaults only: ctest may run us at build time (test discovery) without its environment.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_SCALE_FACTOR", "1", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+  if (getenv("XDG_RUNTIME_DIR") == nullptr) {
+    char dir[] = "/tmp/kostrave-xdg-XXXXXX";
+    if (mkdtemp(dir) != nullptr) setenv("XDG_RUNTIME_DIR", dir, 0);
+  }
+  QApplication app(argc, argv);
+  tk::RealPlatform::install_fonts();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
