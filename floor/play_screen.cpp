@@ -1,0 +1,120 @@
+// The play screen: the floor, the four NEXT windows, the HUD, the frame, the GO show's pictures, and
+// inside the floor the game-over picture, the bonus window and the eight lights. Pictures of the
+// screen, the GO letters, the hero picture, the game-over picture and the bonus window are loaded at
+// start-up with the other screen pictures.
+#include <string>
+
+#include "shell/form1.h"
+
+namespace {
+
+constexpr tk::Color kWhite = 0x00FFFFFF;
+constexpr tk::Color kYellow = 0x0000FFFF;
+constexpr tk::Color kDarkYellow = 0x00008080;
+constexpr tk::Color kDarkerYellow = 0x0000C0C0;
+constexpr tk::Color kDarkBlue = 0x00800000;
+
+struct HudLabel {
+  const char* caption;
+  int left, top, width, height;
+  double points;
+  tk::Align align;
+};
+
+// lbl_gamewin(0) to (8); the captions of 0, 3, 4 and 6 are placeholders that every stage set-up rewrites.
+constexpr HudLabel kHud[9] = {
+    {"9999900", 6000, 360, 1455, 375, 18, tk::Align::Right},
+    {"SCORE", 4920, 360, 975, 255, 11.25, tk::Align::Left},
+    {"IMPACT", 240, 5760, 1695, 375, 11.25, tk::Align::Left},
+    {"30", 1560, 5520, 1335, 735, 27.75, tk::Align::Left},
+    {"STAGE  1", 4920, 120, 1575, 255, 11.25, tk::Align::Left},
+    {"COCKTAIL", 5400, 5760, 1695, 375, 11.25, tk::Align::Left},
+    {"4", 7080, 5520, 855, 735, 27.75, tk::Align::Left},
+    {"GAME LEVEL:", 120, 120, 1815, 375, 9, tk::Align::Left},
+    {"NORMAL", 1680, 120, 1335, 375, 9, tk::Align::Left},
+};
+
+struct Light {
+  int index, left, top, size;
+  tk::Color color;
+};
+
+// Front to back; the design places are never seen, since a light is placed in the tick that shows it.
+constexpr Light kLights[8] = {
+    {7, 1440, 840, 255, kDarkYellow},  {6, 1080, 840, 375, kDarkYellow}, {5, 600, 840, 495, kDarkerYellow},
+    {4, 0, 840, 615, kDarkerYellow},   {3, 1440, 240, 255, kYellow},     {2, 1080, 240, 375, kYellow},
+    {1, 600, 240, 495, kYellow},       {0, 0, 240, 615, kYellow},
+};
+
+}  // namespace
+
+void Form1::build_gamewin() {
+  // Picture boxes, front to back.
+  pic_go[0].create(pic_gamewin, {.left = 2040, .top = 2520, .width = 1200, .height = 1200, .visible = false});
+  pic_go[1].create(pic_gamewin, {.left = 4680, .top = 2520, .width = 1200, .height = 1200, .visible = false});
+  pic_startzedro.create(pic_gamewin,
+                        {.left = 2640, .top = 1800, .width = 2700, .height = 2445, .border = true, .visible = false});
+  pic_nextwin[2].create(pic_gamewin, {.left = 3120, .top = 5520, .width = 1440, .height = 600});
+  pic_nextwin[3].create(pic_gamewin, {.left = 840, .top = 2400, .width = 600, .height = 1440});
+  pic_dancearea.create(pic_gamewin, {.left = 1680, .top = 960, .width = 4320, .height = 4320, .back = kDarkBlue});
+  pic_nextwin[0].create(pic_gamewin, {.left = 3120, .top = 120, .width = 1440, .height = 600});
+  pic_nextwin[1].create(pic_gamewin, {.left = 6240, .top = 2400, .width = 600, .height = 1440});
+  for (int k = 0; k < 4; ++k) pic_nextwin[k].set_picture(img_nextwin[k].picture());
+
+  // The HUD and the frame, painted on the screen itself beneath its picture boxes.
+  for (int k = 0; k < 9; ++k) {
+    const HudLabel& l = kHud[k];
+    lbl_gamewin[k].create(pic_gamewin, {.caption = l.caption,
+                                        .left = l.left,
+                                        .top = l.top,
+                                        .width = l.width,
+                                        .height = l.height,
+                                        .font = {"Century", l.points, true, false},
+                                        .fore = kWhite,
+                                        .align = l.align});
+  }
+  shp_gamewin.create(pic_gamewin, {.kind = tk::ShapeKind::SquareOutline,
+                                   .left = 1560,
+                                   .top = 840,
+                                   .width = 4575,
+                                   .height = 4575,
+                                   .color = kYellow,
+                                   .line_px = 3});
+
+  // Inside the floor, front to back.
+  pic_gameover.create(pic_dancearea, {.left = 240, .top = 1680, .width = 3840, .height = 960, .visible = false});
+  pic_bonuswin.create(pic_dancearea, {.left = 240, .top = 1200, .width = 3840, .height = 1920, .visible = false});
+  const tk::Font bonus_font{"Century", 36, true, true};
+  lbl_bonus[0].create(pic_bonuswin, {.caption = "100000",
+                                     .left = 900,
+                                     .top = 1020,
+                                     .width = 2775,
+                                     .height = 855,
+                                     .font = bonus_font,
+                                     .fore = kYellow,
+                                     .align = tk::Align::Center});
+  lbl_bonus[1].create(pic_bonuswin, {.caption = "100000",
+                                     .left = 960,
+                                     .top = 1080,
+                                     .width = 2775,
+                                     .height = 855,
+                                     .font = bonus_font,
+                                     .fore = kDarkYellow,
+                                     .align = tk::Align::Center});
+  for (const Light& l : kLights) {
+    shp_light[l.index].create(pic_dancearea, {.kind = tk::ShapeKind::FilledCircle,
+                                              .left = l.left,
+                                              .top = l.top,
+                                              .width = l.size,
+                                              .height = l.size,
+                                              .color = l.color,
+                                              .visible = false});
+  }
+}
+
+void Form1::prog_putpara() {
+  // The score counts hundreds of points.
+  lbl_gamewin[0].set_caption(" " + std::to_string(score) + "00");
+  lbl_gamewin[3].set_caption(std::to_string(impact));
+  lbl_gamewin[6].set_caption(std::to_string(cocktail));
+}
