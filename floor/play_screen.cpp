@@ -41,9 +41,9 @@ struct Light {
 
 // Front to back; the design places are never seen, since a light is placed in the tick that shows it.
 constexpr Light kLights[8] = {
-    {7, 1440, 840, 255, kDarkYellow},  {6, 1080, 840, 375, kDarkYellow}, {5, 600, 840, 495, kDarkerYellow},
-    {4, 0, 840, 615, kDarkerYellow},   {3, 1440, 240, 255, kYellow},     {2, 1080, 240, 375, kYellow},
-    {1, 600, 240, 495, kYellow},       {0, 0, 240, 615, kYellow},
+    {7, 1440, 840, 255, kDarkYellow}, {6, 1080, 840, 375, kDarkYellow}, {5, 600, 840, 495, kDarkerYellow},
+    {4, 0, 840, 615, kDarkerYellow},  {3, 1440, 240, 255, kYellow},     {2, 1080, 240, 375, kYellow},
+    {1, 600, 240, 495, kYellow},      {0, 0, 240, 615, kYellow},
 };
 
 }  // namespace
@@ -52,11 +52,13 @@ void Form1::build_gamewin() {
   // Picture boxes, front to back.
   pic_go[0].create(pic_gamewin, {.left = 2040, .top = 2520, .width = 1200, .height = 1200, .visible = false});
   pic_go[1].create(pic_gamewin, {.left = 4680, .top = 2520, .width = 1200, .height = 1200, .visible = false});
-  pic_startzedro.create(pic_gamewin,
-                        {.left = 2640, .top = 1800, .width = 2700, .height = 2445, .border = true, .visible = false});
+  pic_startzedro.create(
+      pic_gamewin,
+      {.left = 2640, .top = 1800, .width = 2700, .height = 2445, .border = true, .visible = false});
   pic_nextwin[2].create(pic_gamewin, {.left = 3120, .top = 5520, .width = 1440, .height = 600});
   pic_nextwin[3].create(pic_gamewin, {.left = 840, .top = 2400, .width = 600, .height = 1440});
-  pic_dancearea.create(pic_gamewin, {.left = 1680, .top = 960, .width = 4320, .height = 4320, .back = kDarkBlue});
+  pic_dancearea.create(pic_gamewin,
+                       {.left = 1680, .top = 960, .width = 4320, .height = 4320, .back = kDarkBlue});
   pic_nextwin[0].create(pic_gamewin, {.left = 3120, .top = 120, .width = 1440, .height = 600});
   pic_nextwin[1].create(pic_gamewin, {.left = 6240, .top = 2400, .width = 600, .height = 1440});
   for (int k = 0; k < 4; ++k) pic_nextwin[k].set_picture(img_nextwin[k].picture());
@@ -82,8 +84,10 @@ void Form1::build_gamewin() {
                                    .line_px = 3});
 
   // Inside the floor, front to back.
-  pic_gameover.create(pic_dancearea, {.left = 240, .top = 1680, .width = 3840, .height = 960, .visible = false});
-  pic_bonuswin.create(pic_dancearea, {.left = 240, .top = 1200, .width = 3840, .height = 1920, .visible = false});
+  pic_gameover.create(pic_dancearea,
+                      {.left = 240, .top = 1680, .width = 3840, .height = 960, .visible = false});
+  pic_bonuswin.create(pic_dancearea,
+                      {.left = 240, .top = 1200, .width = 3840, .height = 1920, .visible = false});
   const tk::Font bonus_font{"Century", 36, true, true};
   lbl_bonus[0].create(pic_bonuswin, {.caption = "100000",
                                      .left = 900,

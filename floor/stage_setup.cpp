@@ -9,12 +9,7 @@ namespace {
 
 // Obstacle layouts by stage index, in groups of three digits: chara code, column, row.
 constexpr const char* kObstacles[6] = {
-    "",
-    "722766",
-    "962926",
-    "762726933955",
-    "804884830858",
-    "904940984948811877717771",
+    "", "722766", "962926", "762726933955", "804884830858", "904940984948811877717771",
 };
 
 std::string hex_digit(int n) {
