@@ -42,7 +42,9 @@ void Harness::boot_to_title() {
 
 void Harness::start_stage(int stage_index, int level) {
   boot_to_title();
-  if (f.gamelevel != level) EXPECT_TRUE(click(f.mnb_gamelevel[level]));
+  if (f.gamelevel != level) {
+    EXPECT_TRUE(click(f.mnb_gamelevel[level]));
+  }
   f.stage = stage_index;
   key(stage_index == 0 ? tk::vk::kZ : tk::vk::kC);
   if (stage_index % 3 == 0) {
