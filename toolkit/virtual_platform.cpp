@@ -144,6 +144,7 @@ bool VirtualPlatform::run_next(long long not_after) {
   queue_.erase(it);
   now_ = std::max(now_, due);
   fn();
+  if (after_event) after_event();
   return true;
 }
 

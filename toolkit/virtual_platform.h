@@ -64,6 +64,9 @@ class VirtualPlatform : public Platform {
   void clear_media_log() { log_.clear(); }
   std::uint32_t seed() const { return seed_; }
 
+  // Runs after every event, nested ones included: soak tests check their invariants here.
+  std::function<void()> after_event;
+
   // Events scheduled (timers, injected calls, sound ends); for tests of the pump itself.
   std::size_t pending() const;
 
