@@ -6,6 +6,8 @@
 
 #include "toolkit/platform.h"
 
+class QObject;
+
 namespace tk {
 
 class AudioSystem;
@@ -31,7 +33,9 @@ class RealPlatform : public Platform {
 
  private:
   std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<QObject> receiver_;  // posted calls; those still queued go with the platform
   long long start_ns_;
+  bool ending_ = false;  // fatal() shows its message: no timer or posted call runs game code meanwhile
 };
 
 // The folder of the running executable.

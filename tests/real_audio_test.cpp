@@ -1,0 +1,178 @@
+// The real sound channels on SDL2_mixer (the tests' dummy driver plays in real time): a channel reads
+// playing for its sound's length, and a stop wait ends with it. Kept to a few short sounds.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/sound_fixtures.h"
+#include "toolkit/media.h"
+#include "toolkit/real_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWavMs = 150;
+constexpr int kMidiMs = 300;
+
+bool have_sound_font() {
+  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                        "/usr/share/sounds/sf2/default-GM.sf3"})
+    if (fs::exists(p)) return true;
+  return false;
+}
+
+class RealAudio : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/kostrave-audio-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    fixtures::write_wav(dir_ + "/se_0.wav", kWavMs);
+    fixtures::write_midi(dir_ + "/jingle.mid", kMidiMs);
+    std::ofstream(dir_ + "/noise.wav") << "not a sound at all";
+    std::ofstream(dir_ + "/noise.mid") << "MThd but nothing after it";
+    sys_ = std::make_unique<tk::RealPlatform>(dir_);
+  }
+  void TearDown() override {
+    sys_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Opens and plays a file on a new channel.
+  std::unique_ptr<tk::MediaChannel> play(tk::ChannelKind kind, int index, const std::string& file) {
+    auto channel = std::make_unique<tk::MediaChannel>();
+    channel->create(*sys_, kind, index);
+    channel->set_file_name(file);
+    channel->command("open");
+    channel->set_from(0);
+    channel->command("play");
+    return channel;
+  }
+
+  // The game's stop wait, bounded by one single-shot timer; the time it took, or -1 past the bound.
+  long long stop_wait(const tk::MediaChannel& channel, int bound_ms) {
+    const long long start = sys_->now_ms();
+    bool late = false;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] { late = true; });
+    bound.start(bound_ms);
+    while (channel.mode() != tk::kModeStop && !late) sys_->wait();
+    return late ? -1 : sys_->now_ms() - start;
+  }
+
+  std::string dir_;
+  std::unique_ptr<tk::RealPlatform> sys_;
+};
+
+// Missing, empty-named and unplayable files fail to open on either kind of channel and read stopped.
+TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
+  struct Case {
+    tk::ChannelKind kind;
+    const char* file;
+  };
+  const Case cases[] = {
+      {tk::ChannelKind::Effect, "missing.wav"},
+      {tk::ChannelKind::Effect, "noise.wav"},
+      {tk::ChannelKind::Effect, ""},
+      {tk::ChannelKind::Music, "missing.mid"},
+      {tk::ChannelKind::Music, "noise.mid"},
+      {tk::ChannelKind::Music, "noise.wav"},
+  };
+  for (const Case& c : cases) {
+    auto channel = play(c.kind, 1, c.file);
+    EXPECT_FALSE(channel->is_open()) << c.file;
+    EXPECT_EQ(channel->mode(), tk::kModeStop) << c.file;
+  }
+}
+
+// An effect reads playing for its length; the stop wait on it ends when the sound does, woken by the
+// mixer's thread.
+TEST_F(RealAudio, EffectStopWaitEndsWithTheSound) {
+  auto channel = play(tk::ChannelKind::Effect, 3, "se_0.wav");
+  ASSERT_TRUE(channel->is_open());
+  EXPECT_EQ(channel->mode(), tk::kModePlay);
+  const long long took = stop_wait(*channel, 1000);
+  ASSERT_GE(took, 0) << "the wait did not end";
+  EXPECT_GE(took, kWavMs - 40);
+  EXPECT_LT(took, kWavMs + 150);
+}
+
+// A MIDI piece reads stopped when its last event has played, not when FluidSynth's tail dies away
+// seconds later; played again it does the same.
+TEST_F(RealAudio, MidiStopWaitEndsAtItsLastEvent) {
+  if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  auto channel = play(tk::ChannelKind::Music, 0, "jingle.mid");
+  ASSERT_TRUE(channel->is_open());
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(channel->mode(), tk::kModePlay) << "round " << round;
+    const long long took = stop_wait(*channel, 1000);
+    ASSERT_GE(took, 0) << "round " << round << ": still playing after 1 s";
+    EXPECT_GE(took, kMidiMs - 5) << "round " << round;
+    EXPECT_LT(took, kMidiMs + 100) << "round " << round;
+    channel->command("play");
+  }
+  channel->command("stop");
+  EXPECT_EQ(channel->mode(), tk::kModeStop);
+}
+
+// A loaded piece is kept: close and open again do not read the file (a MIDI load builds a synthesizer).
+TEST_F(RealAudio, ReopeningALoadedFileDoesNotLoadItAgain) {
+  if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  auto music = play(tk::ChannelKind::Music, 0, "jingle.mid");
+  auto effect = play(tk::ChannelKind::Effect, 2, "se_0.wav");
+  ASSERT_TRUE(music->is_open() && effect->is_open());
+  music->command("close");
+  effect->command("close");
+  EXPECT_EQ(music->mode(), tk::kModeStop);
+  EXPECT_EQ(effect->mode(), tk::kModeStop);
+  fs::remove(dir_ + "/jingle.mid");
+  fs::remove(dir_ + "/se_0.wav");
+  for (tk::MediaChannel* channel : {music.get(), effect.get()}) {
+    channel->command("open");
+    EXPECT_TRUE(channel->is_open()) << channel->file_name();
+    channel->command("play");
+    EXPECT_EQ(channel->mode(), tk::kModePlay) << channel->file_name();
+    channel->command("stop");
+    EXPECT_EQ(channel->mode(), tk::kModeStop) << channel->file_name();
+  }
+}
+
+// A WAV jingle on the music stream plays for its length; a second music channel taking the stream makes
+// the first read stopped.
+TEST_F(RealAudio, WavMusicStopWaitEndsWithTheSoundAndTheStreamHasOneOwner) {
+  auto first = play(tk::ChannelKind::Music, 0, "se_0.wav");
+  ASSERT_TRUE(first->is_open());
+  EXPECT_EQ(first->mode(), tk::kModePlay);
+  auto second = play(tk::ChannelKind::Music, 0, "se_0.wav");
+  EXPECT_EQ(first->mode(), tk::kModeStop);
+  const long long took = stop_wait(*second, 1000);
+  ASSERT_GE(took, 0) << "the wait did not end";
+  EXPECT_GE(took, kWavMs - 40);
+  EXPECT_LT(took, kWavMs + 150);
+}
+
+using RealAudioDeathTest = RealAudio;
+
+// Quitting from inside a stop wait on a playing sound ends the program at once.
+TEST_F(RealAudioDeathTest, QuitFromInsideAStopWaitEndsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto channel = play(tk::ChannelKind::Effect, 0, "se_0.wav");
+        sys_->post([&] { sys_->quit(); });
+        while (channel->mode() != tk::kModeStop) sys_->wait();
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "toolkit/audio.h"
+
+#include <SDL.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "toolkit/media_length.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr const char* kSoundFonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf3",
+};
+
+// The mixer calls these on its own thread, where no Mix_* call is allowed: they only wake the Qt loop, so
+// that a blocked wait() runs again and reads the channel's new state.
+void wake_event_loop() {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app, [] {}, Qt::QueuedConnection);
+}
+void SDLCALL on_channel_finished(int) { wake_event_loop(); }
+void SDLCALL on_music_finished() { wake_event_loop(); }
+
+bool is_file(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool has_midi_extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mid" || ext == ".midi";
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem() {
+  // Without this SDL takes over SIGINT and SIGTERM, and the program no longer ends on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ready_ = open_device();
+  if (!ready_) {
+    std::fprintf(stderr, "kostrave: no sound device works (%s); the game plays in silence\n", SDL_GetError());
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  Mix_ChannelFinished(on_channel_finished);
+  Mix_HookMusicFinished(on_music_finished);
+  for (const char* candidate : kSoundFonts) {
+    if (is_file(candidate) && Mix_SetSoundFonts(candidate) != 0) {
+      sound_font_ = candidate;
+      break;
+    }
+  }
+}
+
+AudioSystem::~AudioSystem() { close(); }
+
+bool AudioSystem::open_device() {
+  auto try_open = [this] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    sdl_up_ = true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_up_ = false;
+    return false;
+  };
+  if (try_open()) return true;
+  // No sound card (ALSA finds none): the dummy driver consumes the sound in real time, so every stop wait
+  // still lasts as long as its sound.
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  return try_open();
+}
+
+void AudioSystem::close() {
+  if (ready_) {
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    chunks_.clear();
+    musics_.clear();
+    Mix_CloseAudio();
+    ready_ = false;
+  }
+  music_owner_ = nullptr;
+  if (sdl_up_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_up_ = false;
+  }
+}
+
+Mix_Chunk* AudioSystem::chunk(const std::string& path) {
+  if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
+  if (!ready_ || !is_file(path)) return nullptr;
+  Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+  if (loaded == nullptr) return nullptr;
+  return chunks_.emplace(path, loaded).first->second.get();
+}
+
+const AudioSystem::Music* AudioSystem::music(const std::string& path) {
+  if (auto it = musics_.find(path); it != musics_.end()) return &it->second.music;
+  if (!ready_ || !is_file(path)) return nullptr;
+  // Without a SoundFont the mixer falls back to a synthesizer that cannot play our pieces.
+  if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
+  std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
+  if (!loaded) return nullptr;
+  LoadedMusic entry;
+  entry.music.music = loaded.get();
+  if (Mix_GetMusicType(loaded.get()) == MUS_MID) {
+    // FluidSynth reports a piece as playing for 2 to 3 s after its last note, so its own events say when
+    // it ends; a file whose events cannot be read is damaged and does not play.
+    entry.music.length_ms = midi_length_ms(path);
+    if (sound_font_.empty() || !entry.music.length_ms) return nullptr;
+  }
+  entry.owned = std::move(loaded);
+  return &musics_.emplace(path, std::move(entry)).first->second.music;
+}
+
+}  // namespace tk

@@ -1,0 +1,66 @@
+// The SDL2_mixer side of the real platform: the device, the SoundFont, and every file loaded, kept.
+// One AudioSystem at a time: SDL's mixer and its finished-callbacks are process-wide.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "toolkit/media.h"
+
+namespace tk {
+
+class AudioSystem {
+ public:
+  // Opens the device; without one, SDL's dummy driver keeps the pacing in silence; if even that fails,
+  // every open fails.
+  AudioSystem();
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  bool ready() const { return ready_; }
+  const std::string& sound_font() const { return sound_font_; }
+  // Halts every sound, frees what was loaded and closes the device; later opens fail.
+  void close();
+
+  struct Music {
+    Mix_Music* music = nullptr;
+    // A MIDI piece ends when its last event has played; nullopt: when the mixer says so.
+    std::optional<long long> length_ms;
+  };
+  // Loaded on first use and kept (a MIDI load rebuilds the synthesizer); nullptr: missing or unplayable.
+  Mix_Chunk* chunk(const std::string& path);
+  const Music* music(const std::string& path);
+
+  // The one music stream is shared by all music devices; the last to play holds it.
+  const void* music_owner() const { return music_owner_; }
+  void set_music_owner(const void* owner) { music_owner_ = owner; }
+
+  std::unique_ptr<MediaDevice> make_device(ChannelKind kind, int index);
+
+ private:
+  bool open_device();
+  struct FreeChunk {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+  };
+  struct FreeMusic {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+  };
+  struct LoadedMusic {
+    std::unique_ptr<Mix_Music, FreeMusic> owned;
+    Music music;
+  };
+
+  bool sdl_up_ = false;
+  bool ready_ = false;
+  std::string sound_font_;
+  std::map<std::string, std::unique_ptr<Mix_Chunk, FreeChunk>> chunks_;
+  std::map<std::string, LoadedMusic> musics_;
+  const void* music_owner_ = nullptr;
+};
+
+}  // namespace tk

@@ -1,0 +1,111 @@
+// The media devices of the real platform: six sample channels and the one music stream.
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
+#include "toolkit/audio.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kMixerChannels = 8;
+
+// A WAV sample on its own mixer channel; playing it again restarts it.
+class EffectDevice : public MediaDevice {
+ public:
+  EffectDevice(AudioSystem& audio, int channel) : audio_(audio), channel_(channel) {}
+  ~EffectDevice() override { stop(); }
+
+  bool open(const std::string& path) override {
+    close();
+    if (channel_ < 0 || channel_ >= kMixerChannels) return false;
+    chunk_ = audio_.chunk(path);
+    return chunk_ != nullptr;
+  }
+  void close() override {
+    stop();
+    chunk_ = nullptr;
+  }
+  // A sample always starts at its beginning; the game never asks for another place.
+  void play(long) override {
+    if (chunk_ != nullptr && audio_.ready()) Mix_PlayChannel(channel_, chunk_, 0);
+  }
+  void stop() override {
+    if (playing()) Mix_HaltChannel(channel_);
+  }
+  bool playing() const override {
+    return chunk_ != nullptr && audio_.ready() && Mix_Playing(channel_) != 0 &&
+           Mix_GetChunk(channel_) == chunk_;
+  }
+
+ private:
+  AudioSystem& audio_;
+  int channel_;
+  Mix_Chunk* chunk_ = nullptr;
+};
+
+// MIDI through FluidSynth or a WAV jingle, on the mixer's music stream.
+class MusicDevice : public MediaDevice {
+ public:
+  explicit MusicDevice(AudioSystem& audio) : audio_(audio) {
+    end_timer_.setSingleShot(true);
+    end_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end_timer_, &QTimer::timeout, &end_timer_, [this] { stop(); });
+  }
+  ~MusicDevice() override { stop(); }
+
+  bool open(const std::string& path) override {
+    close();
+    music_ = audio_.music(path);
+    return music_ != nullptr;
+  }
+  void close() override {
+    stop();
+    music_ = nullptr;
+  }
+  void play(long from_ms) override {
+    if (music_ == nullptr || !audio_.ready()) return;
+    end_timer_.stop();
+    midi_running_ = false;
+    if (Mix_PlayMusic(music_->music, 0) != 0) {
+      if (audio_.music_owner() == this) audio_.set_music_owner(nullptr);
+      return;
+    }
+    audio_.set_music_owner(this);
+    long long left = music_->length_ms.value_or(0);
+    // FluidSynth cannot seek; a piece it refuses to move plays from its start, for its whole length.
+    if (from_ms > 0 && Mix_SetMusicPosition(from_ms / 1000.0) == 0) left -= from_ms;
+    if (music_->length_ms) {
+      midi_running_ = true;
+      end_timer_.start(static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
+    }
+  }
+  void stop() override {
+    end_timer_.stop();
+    midi_running_ = false;
+    if (audio_.music_owner() != this) return;
+    audio_.set_music_owner(nullptr);
+    if (audio_.ready()) Mix_HaltMusic();
+  }
+  bool playing() const override {
+    if (music_ == nullptr || !audio_.ready() || audio_.music_owner() != this) return false;
+    if (music_->length_ms && !midi_running_) return false;
+    return Mix_PlayingMusic() != 0;
+  }
+
+ private:
+  AudioSystem& audio_;
+  const AudioSystem::Music* music_ = nullptr;
+  QTimer end_timer_;
+  bool midi_running_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaDevice> AudioSystem::make_device(ChannelKind kind, int index) {
+  if (kind == ChannelKind::Music) return std::make_unique<MusicDevice>(*this);
+  return std::make_unique<EffectDevice>(*this, index);
+}
+
+}  // namespace tk

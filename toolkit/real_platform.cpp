@@ -1,0 +1,134 @@
+#include "toolkit/real_platform.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "toolkit/audio.h"
+
+namespace tk {
+
+namespace {
+
+long long steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+class RealTimer : public TimerImpl {
+ public:
+  RealTimer(std::function<void()> on_due, const bool& ending) : on_due_(std::move(on_due)), ending_(ending) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      if (!ending_) on_due_();
+    });
+  }
+  // QTimer::start on a running timer begins its period again, which is what the toolkit asks for.
+  void start(int interval_ms) override { timer_.start(interval_ms); }
+  void stop() override { timer_.stop(); }
+
+ private:
+  std::function<void()> on_due_;
+  const bool& ending_;
+  QTimer timer_;
+};
+
+// The message box is for a player at a screen; headless runs (tests, CI) only get standard error.
+bool on_real_display() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+  const QString name = QGuiApplication::platformName();
+  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+}  // namespace
+
+RealPlatform::RealPlatform(std::string program_folder)
+    : Platform(std::move(program_folder)),
+      audio_(std::make_unique<AudioSystem>()),
+      receiver_(std::make_unique<QObject>()),
+      start_ns_(steady_ns()) {}
+
+RealPlatform::~RealPlatform() = default;
+
+long long RealPlatform::now_ms() const { return (steady_ns() - start_ns_) / 1000000; }
+
+void RealPlatform::do_events() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void RealPlatform::wait() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Qt's non-glib dispatcher returns from a wake-up before it sends the events posted meanwhile from
+  // another thread (a sound's end); without this pass the next wait would run them and then block.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RealPlatform::post(std::function<void()> fn) {
+  QMetaObject::invokeMethod(
+      receiver_.get(),
+      [this, fn = std::move(fn)] {
+        if (!ending_) fn();
+      },
+      Qt::QueuedConnection);
+}
+
+std::unique_ptr<TimerImpl> RealPlatform::make_timer(std::function<void()> on_due) {
+  return std::make_unique<RealTimer>(std::move(on_due), ending_);
+}
+
+std::unique_ptr<MediaDevice> RealPlatform::make_media_device(ChannelKind kind, int index) {
+  return audio_->make_device(kind, index);
+}
+
+void RealPlatform::quit() {
+  audio_->close();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void RealPlatform::fatal(const std::string& message) {
+  ending_ = true;
+  std::fprintf(stderr, "kostrave: %s\n", message.c_str());
+  std::fflush(stderr);
+  if (on_real_display())
+    QMessageBox::critical(nullptr, QStringLiteral("KOSTRAVE VEZAD"), QString::fromStdString(message),
+                          QMessageBox::Ok, QMessageBox::Ok);
+  audio_->close();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+void RealPlatform::randomize() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  random().seed(static_cast<std::uint32_t>(ns ^ (ns >> 32)));
+}
+
+void RealPlatform::install_fonts() {
+  // fontconfig alone would draw both with DejaVu Sans, whose widths move the layouts.
+  QFont::insertSubstitutions(QStringLiteral("Century"),
+                             {QStringLiteral("TeX Gyre Schola"), QStringLiteral("C059")});
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+}
+
+std::string executable_folder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) return exe.parent_path().string();
+  if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath().toStdString();
+  return ".";
+}
+
+}  // namespace tk
