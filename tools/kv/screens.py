@@ -255,10 +255,11 @@ def bonuswin():
     rng = np.random.default_rng(19)
     w, h = 256, 128
     arr = vgradient(w, h, [(0, (120, 20, 120)), (1, (50, 6, 70))])
-    arr = darken_rect(arr, 40, 60, 250, 128, 0.85, soft=10)
+    arr = darken_rect(arr, 36, 58, 250, 128, 0.88, soft=14)
     img = to_img(arr)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([2, 2, w - 3, h - 3], radius=10, outline=(255, 210, 60), width=3)
+    d.rounded_rectangle([40, 60, 246, 116], radius=8, outline=(150, 60, 150), width=1)
     # marquee bulbs round the edge
     for x in range(12, w - 8, 16):
         for y in (7, h - 8):

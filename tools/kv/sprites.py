@@ -264,7 +264,7 @@ def hero(pose, eyes_shut=False):
     S, s = SKIN['S'], SKIN['s']
     if pose == 'lean':
         hx, hy, tx, ty = 7, 1, 9, 14
-        legs = [[(12, 22), (11, 26), (11, 29)], [(18, 22), (20, 26), (21, 29)]]
+        legs = [[(12, 22), (11, 26), (10, 29)], [(18, 22), (20, 26), (21, 29)]]
         arms = [([(10, 15), (7, 18), (9, 21)], (10, 21)),      # hand on hip
                 ([(21, 15), (25, 16), (24, 11)], (24, 10))]    # snapping fingers by the shoulder
     elif pose == 'raise':
@@ -289,10 +289,11 @@ def hero(pose, eyes_shut=False):
     for pts, hand in arms:
         cv.limb(pts, 1.3, W, w)
         cv.ellipse(hand[0], hand[1], 1.3, 1.3, S, s)
-    curly_hair(cv, 15.5, hy, p)
-    cv.part(HERO_FACE, 10, hy + 5, p)
+    lean = -1 if pose == 'lean' else 0  # idle: head tipped over the hand on the hip
+    curly_hair(cv, 15.5 + lean, hy, p)
+    cv.part(HERO_FACE, 10 + lean, hy + 5, p)
     if eyes_shut:
-        cv.part(HERO_EYES_SHUT, 10, hy + 6, p)
+        cv.part(HERO_EYES_SHUT, 10 + lean, hy + 6, p)
     cv.outline()
     return cv
 
