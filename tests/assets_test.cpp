@@ -10,15 +10,14 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -62,6 +61,41 @@ TEST(Assets, EveryPictureHasItsExactSize) {
     if (std::string(p.name).rfind("embedded/", 0) == 0) {
       EXPECT_FALSE(img.hasAlphaChannel());
     }
+  }
+}
+
+struct TextArea {
+  const char* name;
+  int x0, y0, x1, y1;
+};
+
+TEST(Assets, ScreensStayDarkWhereTheGameWritesText) {
+  // White and yellow text is drawn over these rectangles; bright art under it
+  // would make the words unreadable. Judged by the 95th percentile of grey level.
+  const TextArea areas[] = {
+      {"title.jpg", 96, 240, 450, 320},      // start / continue / ranking prompts
+      {"ichatch.jpg", 48, 104, 450, 225},    // the queen's lines
+      {"ichatch.jpg", 250, 240, 385, 258},   // prompt
+      {"clear.jpg", 40, 136, 430, 340},
+      {"ranking.jpg", 96, 64, 440, 370},
+      {"gameback.jpg", 8, 8, 200, 33},       // game level
+      {"gameback.jpg", 328, 8, 497, 49},     // stage and score
+      {"gameback.jpg", 16, 368, 193, 417},   // impact
+      {"gameback.jpg", 360, 368, 513, 417},  // cocktail
+      {"bonuswin.jpg", 60, 68, 245, 125},
+      {"staff.jpg", 0, 64, 240, 140},        // credit lines
+      {"manual.jpg", 0, 0, 449, 249},
+  };
+  for (const TextArea& a : areas) {
+    SCOPED_TRACE(std::string(a.name) + " " + std::to_string(a.x0) + "," + std::to_string(a.y0));
+    const QImage img = load(a.name);
+    ASSERT_FALSE(img.isNull());
+    std::vector<int> grey;
+    for (int y = a.y0; y < std::min(a.y1, img.height()); ++y)
+      for (int x = a.x0; x < std::min(a.x1, img.width()); ++x) grey.push_back(qGray(img.pixel(x, y)));
+    ASSERT_FALSE(grey.empty());
+    std::sort(grey.begin(), grey.end());
+    EXPECT_LT(grey[grey.size() * 95 / 100], 64);
   }
 }
 

@@ -255,16 +255,18 @@ def bonuswin():
     rng = np.random.default_rng(19)
     w, h = 256, 128
     arr = vgradient(w, h, [(0, (120, 20, 120)), (1, (50, 6, 70))])
-    arr = darken_rect(arr, 36, 58, 250, 128, 0.88, soft=14)
+    # a soft dark pool where the bonus figure is written in yellow
+    yy, xx = np.mgrid[0:h, 0:w]
+    pool = np.clip(1.4 - ((xx - 152) / 118.0) ** 2 - ((yy - 98) / 40.0) ** 2, 0, 1) ** 0.6
+    arr *= (1 - 0.92 * pool)[..., None]
     img = to_img(arr)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([2, 2, w - 3, h - 3], radius=10, outline=(255, 210, 60), width=3)
-    d.rounded_rectangle([40, 60, 246, 116], radius=8, outline=(150, 60, 150), width=1)
     # marquee bulbs round the edge
+    # the number runs nearly to the bottom edge, so bulbs only along the top and sides
     for x in range(12, w - 8, 16):
-        for y in (7, h - 8):
-            d.ellipse([x - 2, y - 2, x + 2, y + 2], fill=(255, 240, 160))
-    for y in range(23, h - 16, 16):
+        d.ellipse([x - 2, 5, x + 2, 9], fill=(255, 240, 160))
+    for y in range(23, h - 40, 16):
         for x in (7, w - 8):
             d.ellipse([x - 2, y - 2, x + 2, y + 2], fill=(255, 240, 160))
     t = chrome_text("BONUS!", fonts.ADVENTOR_BOLD_ITALIC, 30, GOLD, outline=(60, 0, 70), outline_w=3,
