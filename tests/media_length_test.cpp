@@ -21,7 +21,9 @@ void put_le(Bytes& b, uint32_t v, int n) {
 void put_be(Bytes& b, uint32_t v, int n) {
   for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void put_tag(Bytes& b, const char* four) { b.insert(b.end(), four, four + 4); }
+void put_tag(Bytes& b, const char* four) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(four[i]));
+}
 void put(Bytes& b, std::initializer_list<int> bytes) {
   for (int v : bytes) b.push_back(static_cast<unsigned char>(v));
 }
