@@ -115,14 +115,23 @@ def shout():
     n = len(t)
     f0 = 210 + 70 * np.clip(t / 0.08, 0, 1) - 110 * np.clip((t - 0.15) / 0.45, 0, 1)
     glottal = saw(f0, t) + 0.3 * saw(f0 * 1.003, t)
-    voiced = np.zeros(n)
-    for f, bw, g in ((600, 90, 1.0), (1800, 120, 0.55), (2550, 160, 0.3), (3400, 200, 0.12)):
-        voiced += g * resonator(glottal, f, bw)
+    glottal = np.diff(glottal, prepend=0.0) * 0.5 + glottal * 0.5  # brighter source, like a throat
+    def vowel(formants):
+        out = np.zeros(n)
+        for f, bw, g in formants:
+            # level each resonance's peak, and lift the upper ones against the source's roll-off
+            level = np.sin(2 * np.pi * f / RATE) / np.sin(2 * np.pi * 600 / RATE) * (f / 600) ** 0.6
+            out += g * level * resonator(glottal, f, bw)
+        return out / np.max(np.abs(out))
+    eh = vowel(((600, 90, 1.0), (1850, 110, 1.0), (2550, 150, 0.7), (3500, 220, 0.35)))
+    ee = vowel(((330, 70, 1.0), (2250, 120, 1.0), (2950, 160, 0.8), (3700, 220, 0.35)))
+    glide = np.clip((t - 0.16) / 0.2, 0, 1)  # "eh" sliding into "ee": hey
+    voiced = eh * (1 - glide) + ee * glide
     venv = np.clip((t - 0.04) / 0.03, 0, 1) * np.exp(-np.clip(t - 0.12, 0, None) * 5.5)
     breath = resonator(noise(n, 3), 1700, 900) * np.exp(-np.maximum(t - 0.02, 0) * 40) * (t < 0.1)
     brass = (saw(293.66, t) + saw(369.99, t) + saw(440.0, t)) / 3
-    brass = onepole_lp(brass, 900 + 2500 * np.exp(-t * 8)) * env_adsr(n, 0.01, 0.15, 0.5, 0.25) * 0.35
-    x = voiced / np.max(np.abs(voiced)) * venv + breath * 0.5 + brass
+    brass = onepole_lp(brass, 900 + 2500 * np.exp(-t * 8)) * env_adsr(n, 0.01, 0.15, 0.5, 0.25) * 0.22
+    x = voiced * venv + breath * 0.5 + brass
     return finish(x)
 
 
