@@ -58,6 +58,7 @@ class RealAudio : public testing::Test {
   }
 
   // The game's stop wait, bounded by one single-shot timer; the time it took, or -1 past the bound.
+  // rounds_ counts the waits it took: a wait that does not block would make thousands.
   long long stop_wait(const tk::MediaChannel& channel, int bound_ms) {
     const long long start = sys_->now_ms();
     bool late = false;
@@ -65,12 +66,14 @@ class RealAudio : public testing::Test {
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, [&] { late = true; });
     bound.start(bound_ms);
-    while (channel.mode() != tk::kModeStop && !late) sys_->wait();
+    rounds_ = 0;
+    for (; channel.mode() != tk::kModeStop && !late; ++rounds_) sys_->wait();
     return late ? -1 : sys_->now_ms() - start;
   }
 
   std::string dir_;
   std::unique_ptr<tk::RealPlatform> sys_;
+  int rounds_ = 0;
 };
 
 // Missing, empty-named and unplayable files fail to open on either kind of channel and read stopped.
@@ -94,8 +97,8 @@ TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
   }
 }
 
-// An effect reads playing for its length; the stop wait on it ends when the sound does, woken by the
-// mixer's thread.
+// An effect reads playing for its length; the stop wait on it blocks, and ends when the sound does,
+// woken by the mixer's thread.
 TEST_F(RealAudio, EffectStopWaitEndsWithTheSound) {
   auto channel = play(tk::ChannelKind::Effect, 3, "se_0.wav");
   ASSERT_TRUE(channel->is_open());
@@ -104,6 +107,7 @@ TEST_F(RealAudio, EffectStopWaitEndsWithTheSound) {
   ASSERT_GE(took, 0) << "the wait did not end";
   EXPECT_GE(took, kWavMs - 40);
   EXPECT_LT(took, kWavMs + 150);
+  EXPECT_LE(rounds_, 10);
 }
 
 // A MIDI piece reads stopped when its last event has played, not when FluidSynth's tail dies away
@@ -118,6 +122,7 @@ TEST_F(RealAudio, MidiStopWaitEndsAtItsLastEvent) {
     ASSERT_GE(took, 0) << "round " << round << ": still playing after 1 s";
     EXPECT_GE(took, kMidiMs - 5) << "round " << round;
     EXPECT_LT(took, kMidiMs + 100) << "round " << round;
+    EXPECT_LE(rounds_, 10) << "round " << round;
     channel->command("play");
   }
   channel->command("stop");

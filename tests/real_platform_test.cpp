@@ -14,7 +14,7 @@ namespace {
 
 // Waits until done() holds; false when bound_ms passed first. The bound is one single-shot timer, so a
 // wait that misses its own wake-up shows as a failure instead of being rescued by a steady tick.
-bool wait_until(tk::RealPlatform& sys, const std::function<bool()>& done, int bound_ms) {
+bool wait_until(tk::RealPlatform& sys, int bound_ms, const std::function<bool()>& done) {
   bool late = false;
   QTimer bound;
   bound.setSingleShot(true);
@@ -27,44 +27,45 @@ bool wait_until(tk::RealPlatform& sys, const std::function<bool()>& done, int bo
 // A call posted before the wait, a tick, and a wait nested inside a posted call each end their wait.
 TEST(RealLoop, WaitReturnsOnceTheNextEventHasRun) {
   tk::RealPlatform sys("/tmp");
+  QObject scope;  // timers of this test go with it
   bool ran = false;
   sys.post([&] { ran = true; });
   EXPECT_FALSE(ran) << "post runs later, not now";
-  EXPECT_TRUE(wait_until(
-      sys, [&] { return ran; }, 500));
+  EXPECT_TRUE(wait_until(sys, 500, [&] { return ran; }));
 
   bool ticked = false;
-  QTimer::singleShot(20, Qt::PreciseTimer, [&] { ticked = true; });
-  EXPECT_TRUE(wait_until(
-      sys, [&] { return ticked; }, 500));
+  QTimer::singleShot(20, Qt::PreciseTimer, &scope, [&] { ticked = true; });
+  EXPECT_TRUE(wait_until(sys, 500, [&] { return ticked; }));
 
   bool inner = false, outer = false;
   sys.post([&] {
-    QTimer::singleShot(20, Qt::PreciseTimer, [&] { inner = true; });
-    EXPECT_TRUE(wait_until(
-        sys, [&] { return inner; }, 500));
+    QTimer::singleShot(20, Qt::PreciseTimer, &scope, [&] { inner = true; });
+    EXPECT_TRUE(wait_until(sys, 500, [&] { return inner; }));
     sys.post([&] { outer = true; });
   });
-  EXPECT_TRUE(wait_until(
-      sys, [&] { return outer; }, 500));
+  EXPECT_TRUE(wait_until(sys, 500, [&] { return outer; }));
 }
 
-// do_events runs what is pending now and returns without waiting for anything later.
+// do_events runs what is pending now, in order, and returns without waiting for anything later.
 TEST(RealLoop, DoEventsRunsWhatIsPendingAndReturns) {
   tk::RealPlatform sys("/tmp");
   std::vector<int> order;
   sys.post([&] { order.push_back(1); });
   sys.post([&] { order.push_back(2); });
+  QObject scope;  // timers of this test go with it
+  bool later = false;
+  // Also ends a do_events that would block, so that the fault shows as a failure.
+  QTimer::singleShot(100, Qt::PreciseTimer, &scope, [&] { later = true; });
   sys.do_events();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
-  const long long before = sys.now_ms();
   sys.do_events();
-  EXPECT_LT(sys.now_ms() - before, 50);
+  EXPECT_FALSE(later);
 }
 
 // Enabling an enabled timer keeps its period; enabling it after a disable starts the period anew.
 TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
   tk::RealPlatform sys("/tmp");
+  QObject scope;  // timers of this test go with it
   constexpr int kInterval = 100;
   std::vector<long long> ticks;
   tk::Timer timer;
@@ -72,7 +73,7 @@ TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
     ticks.push_back(sys.now_ms());
     if (ticks.size() == 1) {
       timer.set_enabled(false);
-      QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, [&] {
+      QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, &scope, [&] {
         ticks.push_back(sys.now_ms());  // when it was enabled again
         timer.set_enabled(true);
       });
@@ -80,9 +81,8 @@ TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
   });
   const long long start = sys.now_ms();
   timer.set_enabled(true);
-  QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, [&] { timer.set_enabled(true); });
-  ASSERT_TRUE(wait_until(
-      sys, [&] { return ticks.size() >= 3; }, 600));
+  QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, &scope, [&] { timer.set_enabled(true); });
+  ASSERT_TRUE(wait_until(sys, 600, [&] { return ticks.size() >= 3; }));
   timer.set_enabled(false);
   // Kept: the first tick one interval after the start (a restart would put it at 150 ms).
   EXPECT_GE(ticks[0] - start, kInterval - 5);
