@@ -88,6 +88,10 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
   put(path("plain"), "i am a file");
   fs::create_directory(path("ranking.txt"));  // a folder where the file should go: the rename fails
   put(path("ranking.txt/inside"), "kept");
+  put(path("scores.txt"), "old scores");
+  // Something in the way of the new file beside the old one (this works as root too, unlike chmod).
+  const std::string blocker = "scores.txt.tmp-" + std::to_string(getpid());
+  fs::create_directory(path(blocker));
   struct Case {
     std::string target;
     std::string reason;
@@ -96,6 +100,7 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
       {path("plain/ranking.txt"), "Not a directory"},
       {path("ranking.txt"), "Is a directory"},
       {path("nowhere/ranking.txt"), "No such file or directory"},
+      {path("scores.txt"), "Is a directory"},
   };
   for (const Case& c : cases) {
     const auto error = tk::write_file_atomic(c.target, "new scores");
@@ -104,7 +109,8 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
   }
   EXPECT_EQ(tk::read_file(path("plain")), "i am a file");
   EXPECT_EQ(tk::read_file(path("ranking.txt/inside")), "kept");
-  EXPECT_EQ(strays({"plain", "ranking.txt"}), std::vector<std::string>{});
+  EXPECT_EQ(tk::read_file(path("scores.txt")), "old scores");
+  EXPECT_EQ(strays({"plain", "ranking.txt", "scores.txt", blocker}), std::vector<std::string>{});
   EXPECT_EQ(fs::directory_iterator(path("ranking.txt"))->path().filename(), "inside");
 }
 

@@ -15,7 +15,6 @@ namespace tk {
 
 namespace {
 
-constexpr int kChannels = 8;
 constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",

@@ -15,6 +15,8 @@ namespace tk {
 
 class AudioSystem {
  public:
+  static constexpr int kChannels = 8;  // the game's six effects, and room to spare
+
   // Opens the device; without one, SDL's dummy driver keeps the pacing in silence; if even that fails,
   // every open fails.
   AudioSystem();

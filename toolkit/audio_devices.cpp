@@ -9,8 +9,6 @@ namespace tk {
 
 namespace {
 
-constexpr int kMixerChannels = 8;
-
 // A WAV sample on its own mixer channel; playing it again restarts it.
 class EffectDevice : public MediaDevice {
  public:
@@ -19,7 +17,7 @@ class EffectDevice : public MediaDevice {
 
   bool open(const std::string& path) override {
     close();
-    if (channel_ < 0 || channel_ >= kMixerChannels) return false;
+    if (channel_ < 0 || channel_ >= AudioSystem::kChannels) return false;
     chunk_ = audio_.chunk(path);
     return chunk_ != nullptr;
   }
@@ -74,7 +72,7 @@ class MusicDevice : public MediaDevice {
     }
     audio_.set_music_owner(this);
     long long left = music_->length_ms.value_or(0);
-    // FluidSynth cannot seek; a piece it refuses to move plays from its start, for its whole length.
+    // A piece the mixer cannot move (FluidSynth's MIDI) plays from its start, for its whole length.
     if (from_ms > 0 && Mix_SetMusicPosition(from_ms / 1000.0) == 0) left -= from_ms;
     if (music_->length_ms) {
       midi_running_ = true;
