@@ -5,6 +5,7 @@ y=-100) onto a big RGBA canvas and scaled down by the caller. Each body part is
 drawn twice: first grown by the outline width in a dark colour, then filled, so
 the outline follows the silhouette of every part."""
 import math
+import random
 
 from PIL import ImageDraw
 
@@ -182,8 +183,8 @@ def queen(img, ox, oy, s, pose='wave', flip=False, portrait=False):
     gown_pts = [(-9, -74), (9, -74), (7, -50), (9, -30), (16, 0), (-16, 0), (-9, -30), (-7, -50)]
     if pose == 'wave':
         arms = [[(-9, -72), (-17, -60), (-12, -50)], [(9, -72), (17, -86), (21, -102)]]
-    else:  # reach: one hand out to a partner
-        arms = [[(-9, -72), (-16, -84), (-22, -98)], [(9, -72), (16, -60), (14, -48)]]
+    else:  # reach: one hand held out to a partner, the other raised
+        arms = [[(-9, -72), (-16, -75), (-24, -78)], [(9, -72), (17, -86), (21, -102)]]
 
     # hair mass behind everything
     def hair_mass(fill, grow):
@@ -212,6 +213,13 @@ def queen(img, ox, oy, s, pose='wave', flip=False, portrait=False):
         pen.poly(gown_pts, gold)
         pen.poly([(-9, -74), (-4, -74), (-6, -30), (-16, 0), (-10, 0), (-9, -30)], gold_d)
         pen.poly([(4, -72), (7, -72), (6, -50), (9, -30), (13, 0), (9, 0), (6, -30)], gold_l)
+        # sequins catching the light, scattered over the gown
+        rng = random.Random(7)
+        for k in range(70):
+            y = rng.uniform(-72, -2)
+            half = (9 - (y + 74) / 12) if y < -50 else (7 + (y + 50) / 10) if y < -30 else 9 + (y + 30) * 7 / 30
+            x = rng.uniform(-half + 1.2, half - 1.2)
+            pen.circle((x, y), 0.5, (255, 250, 220, 255) if k % 3 else (255, 140, 220, 255))
         pen.capsule((0, -80), (0, -75), 2.4, 2.6, QUEEN_SKIN)
         pen.poly([(-9, -76), (9, -76), (4, -70), (-4, -70)], QUEEN_SKIN)  # bare shoulders
         for arm in arms:

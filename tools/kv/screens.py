@@ -66,7 +66,7 @@ def ichatch():
     sparkles(img, rng, 18, (260, 280, 512, 416), 1.5, 5, PINKS)
     sparkles(img, rng, 10, (0, 0, 512, 80), 1.5, 4, PINKS)
     big = Image.new('RGBA', (w * 4, h * 4), (0, 0, 0, 0))
-    figures.queen(big, 4 * 112, 4 * 514, 4 * 2.4, pose='wave')
+    figures.queen(big, 4 * 118, 4 * 566, 4 * 2.9, pose='wave')
     img = paste_rgba(img, big.resize((w, h), Image.LANCZOS), (0, 0))
     ball = disco_ball(46, rng)
     img = paste_rgba(img, ball, (440, 14))
@@ -184,6 +184,16 @@ def gameback():
         g = np.exp(-((xx - x) ** 2) / 18.0) * ((yy > 60) & (yy < 356))
         arr += g[..., None] * np.array(c) * 0.9
     arr += radial(w, h, 256, 208, 260, (160, 60, 200), 1.4, 0.5)
+    # spots thrown on the wall by a mirror ball somewhere above
+    spots = np.zeros((h, w))
+    tint = np.zeros((h, w, 3))
+    for k in range(90):
+        sx, sy = rng.uniform(0, w), rng.uniform(40, h - 40)
+        r = rng.uniform(2.0, 4.5)
+        c = np.array(PINKS[k % len(PINKS)], float)
+        g = np.exp(-((xx - sx) ** 2 + (yy - sy) ** 2) / (2 * r * r))
+        tint += g[..., None] * c
+    arr += tint * 0.45
     for x0, y0, x1, y1 in ((4, 4, 204, 37), (324, 4, 501, 53), (12, 364, 197, 417), (356, 364, 513, 417)):
         arr = darken_rect(arr, x0, y0, x1, y1, 0.6, soft=8)
     img = to_img(arr)
