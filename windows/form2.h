@@ -1,9 +1,27 @@
-// Placeholder until the window is written.
+// Form2: the version window. Created when the Help menu opens it, destroyed when it closes.
 #pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/window.h"
+
 class Form1;
+
 class Form2 {
  public:
-  explicit Form2(Form1& owner) : owner_(owner) {}
+  explicit Form2(Form1& owner);
+  ~Form2();
+  Form2(const Form2&) = delete;
+  Form2& operator=(const Form2&) = delete;
+
+  void Form_Load();
+  void cmb_version_Click();
+  void Form_Unload(int& Cancel);
+
+  tk::Window win;
+  tk::Label lbl_version[4];
+  tk::Button cmb_version;
+
  private:
-  [[maybe_unused]] Form1& owner_;
+  void unload();
+  Form1& owner_;
 };

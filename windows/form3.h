@@ -1,9 +1,32 @@
-// Placeholder until the window is written.
+// Form3: the how-to-play window, its instructions scrolling over a picture. Created when the Help menu
+// opens it, destroyed when it closes.
 #pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/window.h"
+
 class Form1;
+
 class Form3 {
  public:
-  explicit Form3(Form1& owner) : owner_(owner) {}
+  explicit Form3(Form1& owner);
+  ~Form3();
+  Form3(const Form3&) = delete;
+  Form3& operator=(const Form3&) = delete;
+
+  void Form_Load();
+  void vsc_manual_Change();
+  void cmb_manual_Click();
+  void Form_Unload(int& Cancel);
+
+  tk::Window win;
+  tk::PictureBox pic_manual;
+  tk::Label lbl_manual;
+  tk::ScrollBar vsc_manual;
+  tk::Label lbl_manual_comment;
+  tk::Button cmb_manual;
+
  private:
-  [[maybe_unused]] Form1& owner_;
+  void unload();
+  Form1& owner_;
 };

@@ -1,9 +1,24 @@
-// Placeholder until the window is written.
+// Form4: the staff splash, shown while the main window loads its pictures and opens its channels.
 #pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/window.h"
+
 class Form1;
+
 class Form4 {
  public:
-  explicit Form4(Form1& owner) : owner_(owner) {}
+  explicit Form4(Form1& owner);
+  ~Form4();
+  Form4(const Form4&) = delete;
+  Form4& operator=(const Form4&) = delete;
+
+  void Form_Load();
+
+  tk::Window win;
+  tk::PictureBox pic_staff;
+  tk::Label lbl_staff[6];
+
  private:
-  [[maybe_unused]] Form1& owner_;
+  Form1& owner_;
 };

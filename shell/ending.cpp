@@ -1,0 +1,117 @@
+// The ending: fourteen lines of dialogue, one at a time on 100 ms ticks over the ending music, then the
+// closing line with the last picture and a blinking prompt; Z opens the ranking.
+#include "shell/form1.h"
+
+namespace {
+
+constexpr tk::Color kBlue = 0x00C00000;
+constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
+
+struct EndingLine {
+  const char* text;
+  int left, top, width, height;
+};
+
+// Lines on the left, answers in corner brackets on the right, the closing line last.
+constexpr EndingLine kLines[14] = {
+    {"ねえ、どこから来たの？", 600, 360, 2775, 255},
+    {"「さあね…」", 4440, 720, 2775, 255},
+    {"じゃあ、あなたのお名前は？", 600, 1080, 2775, 255},
+    {"「さあね…」", 4440, 1440, 2775, 255},
+    {"さあね、ばっかり！", 600, 1800, 2775, 255},
+    {"「……」", 4440, 2280, 2775, 255},
+    {"今どき秘密主義とか？", 600, 2640, 2775, 255},
+    {"「……さあね」", 4440, 3120, 2775, 255},
+    {"もうっ！……フフフッ♪", 600, 3480, 2775, 255},
+    {"「……？」", 4440, 3960, 2775, 255},
+    {"最高よ、あなたって…。", 600, 4200, 2775, 255},
+    {"「…まあな…」", 4440, 4680, 2775, 255},
+    {"でも…今夜だけはずっといっしょにいてね…。", 600, 2760, 6615, 255},
+    {"KOSTRAVE VEZAD …　「おしまい」", 1080, 3960, 5535, 375},
+};
+
+constexpr int kLastLine = 13;
+// Ticks of a line's cycle: shown at the 10th, hidden at the 40th (the closing line at the 100th).
+constexpr int kShowTick = 10;
+constexpr int kHideTick = 40;
+constexpr int kLastHideTick = 100;
+
+}  // namespace
+
+void Form1::build_ending() {
+  for (int i = 0; i < 14; ++i) {
+    const EndingLine& l = kLines[i];
+    lbl_endingmes[i].create(pic_ending,
+                            {.caption = l.text,
+                             .left = l.left,
+                             .top = l.top,
+                             .width = l.width,
+                             .height = l.height,
+                             .font = {"ＭＳ Ｐゴシック", i == kLastLine ? 14.25 : 9.75, false, false},
+                             .fore = kHighlightText,
+                             .align = tk::Align::Center,
+                             .visible = false,
+                             .opaque = true,
+                             .back = kBlue,
+                             .border = true});
+  }
+  lbl_ending.create(pic_ending, {.caption = "HIT 'Z' KEY!",
+                                 .left = 4920,
+                                 .top = 5760,
+                                 .width = 2415,
+                                 .height = 375,
+                                 .font = {"Century", 11.25, true, false},
+                                 .fore = kHighlightText,
+                                 .align = tk::Align::Right,
+                                 .visible = false});
+  pic_endinglast.create(pic_ending,
+                        {.left = 2400, .top = 1320, .width = 3000, .height = 2370, .visible = false});
+  pic_endinglast.set_picture(tk::Picture::from_resource("endinglast.png"));
+}
+
+void Form1::prog_ending() {
+  scene = kv::scene_ending;
+  keyflag = 0;
+  busyflag = 1;
+  prog_bgmplay(kv::bgm_ending);
+  // An earlier Z may have left a line or the picture set visible on the hidden screen.
+  for (auto& line : lbl_endingmes) line.set_visible(false);
+  lbl_ending.set_visible(false);
+  pic_endinglast.set_visible(false);
+  pic_ending.set_visible(true);
+  endingmes_count = 0;
+  endingmes_no = 0;
+  tim_endingmes.set_enabled(true);
+}
+
+void Form1::tim_endingmes_Timer() {
+  tim_endingmes.set_enabled(false);
+  if (scene != kv::scene_ending) return;
+  endingmes_count = static_cast<std::int16_t>(endingmes_count + 1);
+  if (endingmes_count == kShowTick && endingmes_no == kLastLine) {
+    tim_ending.set_enabled(true);
+    busyflag = 0;
+    keyflag = 1;
+  }
+  if (endingmes_count == kShowTick) {
+    lbl_endingmes[endingmes_no].set_visible(true);
+    if (endingmes_no == kLastLine) pic_endinglast.set_visible(true);
+  }
+  if (endingmes_count == (endingmes_no == kLastLine ? kLastHideTick : kHideTick)) {
+    lbl_endingmes[endingmes_no].set_visible(false);
+    endingmes_count = 0;
+    endingmes_no = endingmes_no + 1;
+    if (endingmes_no == 14) {
+      pic_endinglast.set_visible(false);
+      return;
+    }
+  }
+  tim_endingmes.set_enabled(true);
+}
+
+void Form1::tim_ending_Timer() {
+  tim_ending.set_enabled(false);
+  if (scene != kv::scene_ending) return;
+  lbl_ending.set_visible(!lbl_ending.visible());
+  tim_ending.set_enabled(true);
+}

@@ -1,0 +1,101 @@
+// The version window: the title line, the version, a notice and the rights line, and OK.
+#include "windows/form2.h"
+
+#include "shell/form1.h"
+
+namespace {
+
+struct VersionLabel {
+  const char* caption;
+  int left, top, width, height;
+  tk::Font font;
+};
+
+// lbl_version(0) to (3): the notice (3) stands above the rights line (2).
+const VersionLabel kVersion[4] = {
+    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, {"Century", 12, true, false}},
+    {"ver.1.10", 120, 360, 4575, 495, {"Century", 12, true, false}},
+    {"Copyright (C) 2026 QUILM WORKS  All rights reserved.",
+     120,
+     1560,
+     4575,
+     375,
+     {"Century", 9, false, false}},
+    {"このソフトウェアはフリーソフトウェアです。\r\n無保証です。ご自身の責任でお楽しみください。",
+     120,
+     1080,
+     4575,
+     480,
+     {"ＭＳ Ｐゴシック", 9, false, false}},
+};
+
+}  // namespace
+
+Form2::Form2(Form1& owner) : win(owner.sys), owner_(owner) {
+  win.create({.caption = "バージョン情報",
+              .style = tk::WindowStyle::Dialog,
+              .client_width = 4845,
+              .client_height = 2775,
+              .back = tk::syscolor::kHighlightText});
+  win.set_icon(tk::Picture::from_resource("icon.png"));
+  for (int i = 0; i < 4; ++i) {
+    const VersionLabel& l = kVersion[i];
+    lbl_version[i].create(win, {.caption = l.caption,
+                                .left = l.left,
+                                .top = l.top,
+                                .width = l.width,
+                                .height = l.height,
+                                .font = l.font,
+                                .align = tk::Align::Center});
+  }
+  cmb_version.create(win, {.caption = "OK",
+                           .left = 1680,
+                           .top = 2280,
+                           .width = 1455,
+                           .height = 420,
+                           .font = {"ＭＳ Ｐゴシック", 11.25, true, false},
+                           .enabled = false,
+                           .is_default = true});
+  cmb_version.on_click = [this] { cmb_version_Click(); };
+  win.on_close_request = [this] { unload(); };
+}
+
+Form2::~Form2() = default;
+
+void Form2::Form_Load() { cmb_version.set_enabled(true); }
+
+void Form2::cmb_version_Click() {
+  cmb_version.set_enabled(false);
+  unload();
+}
+
+void Form2::Form_Unload(int& /*Cancel: left as it is, so the window always closes*/) {
+  cmb_version.set_enabled(false);
+}
+
+void Form2::unload() {
+  int Cancel = 0;
+  Form_Unload(Cancel);
+  if (Cancel == 0) owner_.close_form2();
+}
+
+void Form1::show_form2() {
+  if (form2) {
+    form2->win.show();  // already open: only to the front
+    return;
+  }
+  form2 = std::make_unique<Form2>(*this);
+  form2->Form_Load();
+  form2->win.center_on(win);
+  form2->win.show();
+  form2->cmb_version.set_focus();
+}
+
+void Form1::close_form2() {
+  if (!form2) return;
+  // Possibly called from inside the window's own button handler: hide it now, destroy it once that
+  // handler has returned. A new show meanwhile makes a fresh window.
+  form2->win.hide();
+  std::shared_ptr<Form2> closing(std::move(form2));
+  sys.post([closing]() mutable { closing.reset(); });
+}
