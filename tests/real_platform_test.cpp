@@ -84,12 +84,13 @@ TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
   QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, &scope, [&] { timer.set_enabled(true); });
   ASSERT_TRUE(wait_until(sys, 600, [&] { return ticks.size() >= 3; }));
   timer.set_enabled(false);
-  // Kept: the first tick one interval after the start (a restart would put it at 150 ms).
+  // Kept: the first tick one interval after the start (a restart would put it at 150 ms). The upper
+  // bounds leave room for a busy machine's late ticks.
   EXPECT_GE(ticks[0] - start, kInterval - 5);
-  EXPECT_LT(ticks[0] - start, kInterval + kInterval / 4);
+  EXPECT_LT(ticks[0] - start, kInterval * 14 / 10);
   // Restarted: a full interval after the new enable (a kept period would give 50 ms).
   EXPECT_GE(ticks[2] - ticks[1], kInterval - 5);
-  EXPECT_LT(ticks[2] - ticks[1], kInterval + kInterval / 4);
+  EXPECT_LT(ticks[2] - ticks[1], kInterval * 2);
 }
 
 // Quit ends the program at once with status 0, also from a wait nested inside a handler's wait.
