@@ -110,7 +110,7 @@ TEST_F(RealAudio, EffectStopWaitEndsWithTheSound) {
   EXPECT_LE(rounds_, 10);
 }
 
-// A MIDI piece reads stopped when its last event has played, not when FluidSynth's tail dies away
+// A MIDI tune reads stopped when its last event has played, not when FluidSynth's tail dies away
 // seconds later; played again it does the same.
 TEST_F(RealAudio, MidiStopWaitEndsAtItsLastEvent) {
   if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
@@ -129,7 +129,7 @@ TEST_F(RealAudio, MidiStopWaitEndsAtItsLastEvent) {
   EXPECT_EQ(channel->mode(), tk::kModeStop);
 }
 
-// A loaded piece is kept: close and open again do not read the file (a MIDI load builds a synthesizer).
+// A loaded file is kept: close and open again do not read the file (a MIDI load builds a synthesizer).
 TEST_F(RealAudio, ReopeningALoadedFileDoesNotLoadItAgain) {
   if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
   auto music = play(tk::ChannelKind::Music, 0, "jingle.mid");

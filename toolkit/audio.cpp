@@ -110,14 +110,14 @@ Mix_Chunk* AudioSystem::chunk(const std::string& path) {
 const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   if (auto it = musics_.find(path); it != musics_.end()) return &it->second.music;
   if (!ready_ || !is_file(path)) return nullptr;
-  // Without a SoundFont the mixer falls back to a synthesizer that cannot play our pieces.
+  // Without a SoundFont the mixer falls back to a synthesizer that cannot play our tunes.
   if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
   std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
   if (!loaded) return nullptr;
   LoadedMusic entry;
   entry.music.music = loaded.get();
   if (Mix_GetMusicType(loaded.get()) == MUS_MID) {
-    // FluidSynth reports a piece as playing for 2 to 3 s after its last note, so its own events say when
+    // FluidSynth reports a tune as playing for 2 to 3 s after its last note, so its own events say when
     // it ends; a file whose events cannot be read is damaged and does not play.
     entry.music.length_ms = midi_length_ms(path);
     if (sound_font_.empty() || !entry.music.length_ms) return nullptr;

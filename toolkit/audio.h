@@ -31,7 +31,7 @@ class AudioSystem {
 
   struct Music {
     Mix_Music* music = nullptr;
-    // A MIDI piece ends when its last event has played; nullopt: when the mixer says so.
+    // A MIDI tune ends when its last event has played; nullopt for WAV, which ends when the mixer says so.
     std::optional<long long> length_ms;
   };
   // Loaded on first use and kept (a MIDI load rebuilds the synthesizer); nullptr: missing or unplayable.

@@ -72,7 +72,7 @@ class MusicDevice : public MediaDevice {
     }
     audio_.set_music_owner(this);
     long long left = music_->length_ms.value_or(0);
-    // A piece the mixer cannot move (FluidSynth's MIDI) plays from its start, for its whole length.
+    // Music the mixer cannot move (FluidSynth's MIDI) plays from its start, for its whole length.
     if (from_ms > 0 && Mix_SetMusicPosition(from_ms / 1000.0) == 0) left -= from_ms;
     if (music_->length_ms) {
       midi_running_ = true;
