@@ -127,7 +127,7 @@ TEST_F(RankingFileTest, DamagedFileStopsTheGameWithAMessageAndStaysAsItWas) {
     std::string message;
   };
   std::string garbage = "\x01\xFF\xFE garbage\n\x89PNG\r\n\x1A\n";
-  garbage += std::string("\0\0\x10\x80\n", 5);
+  for (int i = 0; i < 20; ++i) garbage += std::string("\0\0\x10\x80\n", 5);
   const Case cases[] = {
       {"empty", "", "ranking.txt: the file ends after 0 of 15 values"},
       {"fourteen lines", first_lines(14), "ranking.txt: the file ends after 14 of 15 values"},

@@ -75,7 +75,7 @@ TEST_F(RankingNameEntryTest, BoxesShowTheLettersWritten) {
   // A box's caption is the letter last written into it.
   rank_in();
   using namespace tk::vk;
-  keys({kDown, kDown, kRight, kDown, kRight, kUp, kUp, kUp, kUp});
+  keys({kDown, kDown, kRight, kDown, kRight, kUp, kUp, kUp, kUp, kUp});
   EXPECT_EQ(boxes(), "CD.A");
   EXPECT_EQ(h.f.rankname[2], "CD.A");
 }

@@ -238,7 +238,7 @@ TEST_F(RankingScreenTest, GameOverRanksInAndZSavesTheNamedEntry) {
   h.set_length("se_1.wav", 700);
   write_table(entries_with_scores({50, 40, 30, 20, 10}));
   h.start_stage(0);
-  h.f.score = 35;
+  h.f.score = 45;
   h.key(tk::vk::kG);
   ASSERT_TRUE(h.run_until([this] { return h.f.scene == kv::scene_ranking && h.f.keyflag == 1; }));
   EXPECT_EQ(h.visible_screen(), &h.f.pic_ranking);
@@ -258,7 +258,7 @@ TEST_F(RankingScreenTest, GameOverRanksInAndZSavesTheNamedEntry) {
   EXPECT_GE(h.now(), z_time + 700);
   EXPECT_EQ(h.f.scene, kv::scene_title);
   const std::vector<RankEntry> saved = {
-      {"N0  ", 50, "5"}, {"B. A", 35, "1"}, {"N1  ", 40, "4"}, {"N2  ", 30, "3"}, {"N3  ", 20, "2"}};
+      {"N0  ", 50, "5"}, {"B. A", 45, "1"}, {"N1  ", 40, "4"}, {"N2  ", 30, "3"}, {"N3  ", 20, "2"}};
   EXPECT_EQ(file_bytes(), table_text(saved));
 
   h.key(tk::vk::kX);

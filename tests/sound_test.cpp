@@ -46,6 +46,11 @@ class SoundTest : public ::testing::Test {
   void SetUp() override { ready(h); }
   void music_switch() { ASSERT_TRUE(h.click(h.f.mnb_mci[0])); }
   void effects_switch() { ASSERT_TRUE(h.click(h.f.mnb_mci[1])); }
+  // A channel takes its file's length when it opens it, so the effects are opened again, as at start-up.
+  void effect_length(const std::string& name, long long ms) {
+    h.set_length(name, ms);
+    h.f.prog_seset();
+  }
 };
 
 // ---- effects ----
@@ -62,7 +67,7 @@ TEST_F(SoundTest, EachEffectChannelHoldsItsOwnFileOpen) {
 
 TEST_F(SoundTest, WaitLastsAsLongAsTheEffect) {
   // prog_sewait returns exactly when the effect has sounded to its end.
-  h.set_length("se_1.wav", 640);
+  effect_length("se_1.wav", 640);
   const long long t0 = h.now();
   h.f.prog_seplay(kv::se_shout);
   h.f.prog_sewait(kv::se_shout);
@@ -72,7 +77,7 @@ TEST_F(SoundTest, WaitLastsAsLongAsTheEffect) {
 
 TEST_F(SoundTest, EffectSwitchedOffMidWaitSoundsToItsEndAndTheWaitWaitsForIt) {
   // The switch is read once when the wait begins; switching off neither stops the sound nor ends the wait.
-  h.set_length("se_1.wav", 600);
+  effect_length("se_1.wav", 600);
   const long long t0 = h.now();
   h.f.prog_seplay(kv::se_shout);
   h.at(t0 + 200, [this] { effects_switch(); });
@@ -85,7 +90,7 @@ TEST_F(SoundTest, EffectSwitchedOffMidWaitSoundsToItsEndAndTheWaitWaitsForIt) {
 
 TEST_F(SoundTest, EffectsOffPlayNothingAndWaitsPassAtOnce) {
   // With the effects switch off a play sounds nothing, and a wait returns even on a sounding channel.
-  h.set_length("se_2.wav", 800);
+  effect_length("se_2.wav", 800);
   h.f.prog_seplay(kv::se_start);
   effects_switch();
   ASSERT_EQ(h.f.mmc_gamese[kv::se_start].mode(), tk::kModePlay) << "switching off stops nothing";
@@ -102,7 +107,7 @@ TEST_F(SoundTest, SwitchingEffectsBackOnReplaysNothing) {
   // The effects switch changes only its check mark: no replay, no stop, no music command.
   sound(h, "bgm_B.mid", 60000);
   h.f.prog_bgmplay(kv::bgm_title);
-  h.set_length("se_0.wav", 1000);
+  effect_length("se_0.wav", 1000);
   h.f.prog_seplay(kv::se_dance);
   const std::size_t before = h.sys.media_log().size();
   effects_switch();
@@ -115,7 +120,7 @@ TEST_F(SoundTest, SwitchingEffectsBackOnReplaysNothing) {
 
 TEST_F(SoundTest, PlayingASoundingEffectRestartsItAndTheWaitFollowsTheRestart) {
   // A second play rewinds the effect; a wait that began before ends with the restarted sound.
-  h.set_length("se_0.wav", 400);
+  effect_length("se_0.wav", 400);
   const long long t0 = h.now();
   h.f.prog_seplay(kv::se_dance);
   h.at(t0 + 250, [this] { h.f.prog_seplay(kv::se_dance); });
@@ -127,8 +132,8 @@ TEST_F(SoundTest, PlayingASoundingEffectRestartsItAndTheWaitFollowsTheRestart) {
 
 TEST_F(SoundTest, NestedWaitsOnOtherChannelsEachEndWithTheirOwnSound) {
   // A handler inside a wait may play and wait on another channel; each wait returns at its own end.
-  h.set_length("se_3.wav", 1000);
-  h.set_length("se_2.wav", 300);
+  effect_length("se_3.wav", 1000);
+  effect_length("se_2.wav", 300);
   const long long t0 = h.now();
   long long inner_done = -1;
   h.f.prog_seplay(kv::se_kieru);
@@ -145,8 +150,8 @@ TEST_F(SoundTest, NestedWaitsOnOtherChannelsEachEndWithTheirOwnSound) {
 TEST_F(SoundTest, EffectsAndMusicSoundTogether) {
   // Different effects overlap each other and the music.
   sound(h, "bgm_0.mid", 60000);
-  h.set_length("se_0.wav", 1000);
-  h.set_length("se_4.wav", 1000);
+  effect_length("se_0.wav", 1000);
+  effect_length("se_4.wav", 1000);
   h.f.prog_bgmplay(kv::bgm_stage0);
   h.f.prog_seplay(kv::se_dance);
   h.f.prog_seplay(kv::se_cocktail);
