@@ -82,10 +82,12 @@ TEST_F(ShellGameOver, ShowLastsTheLongerOfTimerAndJingle) {
     g.key(tk::vk::kG);
     EXPECT_EQ(g.count("bgm_E.mid", "play"), c.music_on ? 1 : 0);
     EXPECT_EQ(g.count("se_1.wav", "play"), 1) << "the shout sounds with music off too";
-    g.run_to(t + c.ranking_after - 1);
-    EXPECT_EQ(g.f.scene, kv::scene_play);
-    g.run_to(t + c.ranking_after);
-    EXPECT_EQ(g.f.scene, kv::scene_ranking);
+    // The jingle's stop wait runs inside the timer's tick, so look from an event of its own.
+    bool still_in_play = false;
+    g.at(t + c.ranking_after - 1, [&] { still_in_play = g.f.scene == kv::scene_play; });
+    ASSERT_TRUE(g.run_until([&] { return g.f.scene == kv::scene_ranking; }, 20000));
+    EXPECT_TRUE(still_in_play);
+    EXPECT_EQ(g.now(), t + c.ranking_after);
   }
 }
 

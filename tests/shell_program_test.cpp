@@ -37,6 +37,7 @@ class ProgramFolder {
 
 struct ProgramRun {
   bool finished;
+  bool crashed;
   int exit_code;
   std::string errors;
 };
@@ -54,13 +55,14 @@ ProgramRun run_program(const ProgramFolder& folder, bool exit_at_title, int boun
   }
   process.setProcessEnvironment(env);
   process.start(QString::fromStdString(folder.program().string()), {});
-  if (!process.waitForStarted(5000)) return {false, -1, "did not start"};
+  if (!process.waitForStarted(5000)) return {false, false, -1, "did not start"};
   const bool finished = process.waitForFinished(bound_ms);
   if (!finished) {
     process.kill();
     process.waitForFinished(2000);
   }
-  return {finished, process.exitCode(), process.readAllStandardError().toStdString()};
+  return {finished, process.exitStatus() == QProcess::CrashExit, process.exitCode(),
+          process.readAllStandardError().toStdString()};
 }
 
 }  // namespace
@@ -70,6 +72,7 @@ TEST(ShellProgram, ReachesTheTitle) {
   ProgramFolder folder;
   const ProgramRun run = run_program(folder, true, 20000);
   ASSERT_TRUE(run.finished) << "the title was not reached in time";
+  EXPECT_FALSE(run.crashed) << run.errors;
   EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
@@ -78,6 +81,7 @@ TEST(ShellProgram, MissingPictureEndsWithAMessage) {
   ProgramFolder folder({"gameover.jpg"});
   const ProgramRun run = run_program(folder, false, 10000);
   ASSERT_TRUE(run.finished) << "the program should have ended by itself";
+  EXPECT_FALSE(run.crashed) << run.errors;
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.errors.find("gameover.jpg"), std::string::npos) << run.errors;
 }

@@ -36,14 +36,17 @@ TEST(ShellCredit, LastsTwoSecondsOrUntilTheJingleEnds) {
     SCOPED_TRACE("jingle " + std::to_string(c.jingle_ms) + " ms");
     Harness h;
     h.set_length("quilm.wav", c.jingle_ms);
+    // The credit's stop wait runs inside the timer's tick, so look from an event of its own.
+    bool credit_still_up = false;
+    h.at(c.title_at - 1, [&] {
+      credit_still_up = h.f.scene == kv::scene_appstart && h.visible_screen() == &h.f.pic_qmcredit;
+    });
     h.load();
     EXPECT_EQ(h.visible_screen(), &h.f.pic_qmcredit);
     EXPECT_TRUE(h.f.win.visible());
-    h.run_to(c.title_at - 1);
-    EXPECT_EQ(h.f.scene, kv::scene_appstart);
-    EXPECT_EQ(h.visible_screen(), &h.f.pic_qmcredit);
-    h.run_to(c.title_at);
-    EXPECT_EQ(h.f.scene, kv::scene_title);
+    ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }, 10000));
+    EXPECT_TRUE(credit_still_up);
+    EXPECT_EQ(h.now(), c.title_at);
     EXPECT_EQ(h.visible_screen(), &h.f.pic_title);
   }
 }
@@ -92,15 +95,22 @@ TEST(ShellCredit, KeysDuringTheCreditAreLost) {
 TEST(ShellCredit, MenusAreShutUntilTheCreditEnds) {
   Harness h;
   h.set_length("quilm.wav", 3000);
+  bool tried = false;
+  // At 2500 ms, inside the wait for the jingle.
+  h.at(2500, [&] {
+    tried = true;
+    for (tk::MenuItem* item : {&h.f.mnb_gamelevel[0], &h.f.mnb_gamelevel[2], &h.f.mnb_mci[0], &h.f.mnb_mci[1],
+                               &h.f.mnb_option[4], &h.f.mnb_help[0], &h.f.mnb_help[2]}) {
+      EXPECT_FALSE(h.click(*item)) << item->caption();
+    }
+    for (char c : {'E', 'N', 'H', 'B', 'S', 'Q', 'M', 'V'}) {
+      EXPECT_NO_THROW(h.key(letter(c), tk::kCtrlMask)) << "Ctrl+" << c;
+    }
+  });
   h.load();
-  h.run_to(2500);
-  for (tk::MenuItem* item : {&h.f.mnb_gamelevel[0], &h.f.mnb_gamelevel[2], &h.f.mnb_mci[0], &h.f.mnb_mci[1],
-                             &h.f.mnb_option[4], &h.f.mnb_help[0], &h.f.mnb_help[2]}) {
-    EXPECT_FALSE(h.click(*item)) << item->caption();
-  }
-  for (char c : {'E', 'N', 'H', 'B', 'S', 'Q', 'M', 'V'}) {
-    EXPECT_NO_THROW(h.key(letter(c), tk::kCtrlMask)) << "Ctrl+" << c;
-  }
+  ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }, 10000));
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(h.now(), 3000);
   EXPECT_TRUE(h.f.mnb_gamelevel[1].checked());
   EXPECT_FALSE(h.f.mnb_gamelevel[0].checked());
   EXPECT_FALSE(h.f.mnb_gamelevel[2].checked());
@@ -108,9 +118,9 @@ TEST(ShellCredit, MenusAreShutUntilTheCreditEnds) {
   EXPECT_TRUE(h.f.mnb_mci[1].checked());
   EXPECT_EQ(h.f.form2, nullptr);
   EXPECT_EQ(h.f.form3, nullptr);
+  EXPECT_EQ(h.count("bgm_B.mid", "open"), 1) << "the music switch was never touched";
 
-  h.run_to(3000);
-  ASSERT_EQ(h.f.scene, kv::scene_title);
+  // From the title on, both menus answer.
   EXPECT_TRUE(h.f.mnb_menu[0].enabled());
   EXPECT_TRUE(h.f.mnb_menu[1].enabled());
   EXPECT_TRUE(h.click(h.f.mnb_mci[1]));
@@ -122,7 +132,7 @@ TEST(ShellCredit, EndsOnStageZeroAtNormal) {
   Harness h;
   h.load();
   EXPECT_EQ(h.f.gamelevel, kv::level_easy) << "the level is empty until the credit ends";
-  h.boot_to_title();
+  ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }, 10000));
   EXPECT_EQ(h.f.stage, 0);
   EXPECT_EQ(h.f.gamelevel, kv::level_normal);
   EXPECT_TRUE(h.f.mnb_gamelevel[1].checked());

@@ -11,22 +11,15 @@ struct VersionLabel {
   tk::Font font;
 };
 
+constexpr const char* kNotice =
+    "本ソフトウェアの使用により生じた損害について、\r\n作者は一切の責任を負いません。";
+
 // lbl_version(0) to (3): the notice (3) stands above the rights line (2).
 const VersionLabel kVersion[4] = {
     {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, {"Century", 12, true, false}},
     {"ver.1.10", 120, 360, 4575, 495, {"Century", 12, true, false}},
-    {"Copyright (C) 2026 QUILM WORKS  All rights reserved.",
-     120,
-     1560,
-     4575,
-     375,
-     {"Century", 9, false, false}},
-    {"このソフトウェアはフリーソフトウェアです。\r\n無保証です。ご自身の責任でお楽しみください。",
-     120,
-     1080,
-     4575,
-     480,
-     {"ＭＳ Ｐゴシック", 9, false, false}},
+    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, {"Century", 9, false, false}},
+    {kNotice, 120, 1080, 4575, 480, {"ＭＳ Ｐゴシック", 9, false, false}},
 };
 
 }  // namespace
