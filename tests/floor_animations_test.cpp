@@ -7,7 +7,7 @@ class FloorAnimationsTest : public FloorTest {
  protected:
   // A floor with three characters and the hero, both animations stopped.
   void quiet_floor() {
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
     lay({".........", ".1.......", ".........", ".........", "....H...7", ".........", ".........",
@@ -18,16 +18,16 @@ class FloorAnimationsTest : public FloorTest {
 TEST_F(FloorAnimationsTest, FirstHeroTickComesAfter400msInFrame1) {
   // The set-up draws the hero in frame 0 and starts his sway; the first tick, during the start sound,
   // shows frame 1.
-  h.set_length("se_2.wav", 1000);
+  set_length("se_2.wav", 1000);
   h.f.scene = kv::scene_play;
   h.f.gamelevel = kv::level_normal;
   const long long t0 = h.now();
-  h.at(t0 + 399, [&] { EXPECT_TRUE(h.cell_is_chara(4, 4, 0, 0)); });
-  h.at(t0 + 401, [&] {
+  check_at(t0 + 399, [&] { EXPECT_TRUE(h.cell_is_chara(4, 4, 0, 0)); });
+  check_at(t0 + 401, [&] {
     EXPECT_TRUE(h.cell_is_chara(4, 4, 0, 1));
     EXPECT_EQ(h.f.anime_frame, 1);
   });
-  h.at(t0 + 801, [&] { EXPECT_TRUE(h.cell_is_chara(4, 4, 0, 0)); });
+  check_at(t0 + 801, [&] { EXPECT_TRUE(h.cell_is_chara(4, 4, 0, 0)); });
   h.f.prog_gamestart();
 }
 
@@ -69,7 +69,7 @@ TEST_F(FloorAnimationsTest, FloorTickRedrawsOnlyOccupiedCells) {
 
 TEST_F(FloorAnimationsTest, FloorFrameGoesOnAcrossStages) {
   // The floor's frame is never reset: the first tick of a stage may show frame 0 again.
-  h.set_length("se_2.wav", 50);
+  set_length("se_2.wav", 50);
   h.f.flanime_frame = 1;
   const long long t0 = h.now();
   open_stage(1);

@@ -53,7 +53,7 @@ class FloorCocktailTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
   }
@@ -65,9 +65,9 @@ TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame)
   for (const CocktailCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness fresh;
-    prepare_for_play(fresh);
     fresh.set_length("se_2.wav", 50);
     fresh.set_length("se_4.wav", 100);
+    prepare_for_play(fresh);
     open_stage_on(fresh, 0, kv::level_normal, 3);
     fresh.f.prog_animestop();
     fresh.lay_floor(girls_as_digits(c.floor));
@@ -128,12 +128,12 @@ TEST_F(FloorCocktailTest, LastCocktailShowsZeroBeforeTheBlink) {
 
 TEST_F(FloorCocktailTest, FloorStandsStillUntilTheCocktailRemovalEnds) {
   // During a cocktail's show the floor animation stays off; the removal's end starts it again.
-  h.set_length("se_4.wav", 100);
+  set_length("se_4.wav", 100);
   lay({".........", ".........", "1........", ".........", "....Ha...", ".........", ".........", ".........",
        "........."});
   const long long t0 = h.now();
   h.key(tk::vk::kC);
-  h.at(t0 + 600, [&] { EXPECT_FALSE(h.f.tim_flanime.enabled()); });
+  check_at(t0 + 600, [&] { EXPECT_FALSE(h.f.tim_flanime.enabled()); });
   h.run_to(t0 + 749);
   EXPECT_TRUE(h.cell_is_chara(0, 2, 1, 0)) << "untouched by any floor tick";
   ASSERT_TRUE(h.run_until([&] { return h.f.busyflag == 0; }, 1000));

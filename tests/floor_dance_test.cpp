@@ -52,6 +52,13 @@ const DanceCase kCases[] = {
       "........."},
      3,
      {}},
+    {"a black suit at the left wall flies next to the hero",
+     {".........", ".........", ".........", "....7....", "8...H7...", "....7....", ".........", ".........",
+      "........."},
+     {".........", ".........", ".........", "....7....", "...8H7...", "....7....", ".........", ".........",
+      "........."},
+     3,
+     {}},
     {"a black suit two cells away comes to distance 1",
      {".........", ".........", ".........", "....7....", "..8.H7...", "....7....", ".........", ".........",
       "........."},
@@ -114,7 +121,7 @@ class FloorDanceTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
   }

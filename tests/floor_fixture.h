@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ class FloorTest : public ::testing::Test {
   Harness h;
 
   void SetUp() override { prepare_for_play(h); }
+  void TearDown() override { EXPECT_EQ(checks_run_, checks_due_) << "a timed check never ran"; }
+
+  // A check run at virtual time t, also from inside a stop wait; the test fails if it never runs.
+  void check_at(long long t, std::function<void()> fn) {
+    ++checks_due_;
+    h.at(t, [this, fn = std::move(fn)] {
+      ++checks_run_;
+      fn();
+    });
+  }
 
   void open_stage(int stage = 0, int level = kv::level_normal, int cocktails = 4) {
     open_stage_on(h, stage, level, cocktails);
@@ -54,6 +65,12 @@ class FloorTest : public ::testing::Test {
 
   // A floor laid out from nine rows (see Harness::lay_floor), with the hero idle in frame 0.
   void lay(const Rows& rows) { h.lay_floor(girls_as_digits(rows)); }
+
+  // A sound's length is read when its channel opens, so the channels are opened again.
+  void set_length(const std::string& bare_name, long long ms) {
+    h.set_length(bare_name, ms);
+    h.f.prog_seset();
+  }
 
   void effects_off() { h.f.mnb_mci[1].set_checked(false); }
 
@@ -84,4 +101,8 @@ class FloorTest : public ::testing::Test {
       for (int v : column) n += v;
     return n;
   }
+
+ private:
+  int checks_due_ = 0;
+  int checks_run_ = 0;
 };

@@ -8,7 +8,7 @@ class FloorHeroDanceTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
     lay({".........", ".........", ".........", ".........", "....H....", ".........", ".........",
@@ -74,9 +74,9 @@ TEST_F(FloorHeroDanceTest, GiveUpDancesEyesShutUntilTheRankingScreen) {
   h.f.tim_anime.set_enabled(false);
   const long long t0 = h.now();
   h.key(tk::vk::kG);
-  h.at(t0 + 101, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(3)); });
-  h.at(t0 + 201, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(2)); });
-  h.at(t0 + 301, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(3)); });
+  check_at(t0 + 101, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(3)); });
+  check_at(t0 + 201, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(2)); });
+  check_at(t0 + 301, [&] { EXPECT_EQ(h.cell(4, 4), h.expected_dazuz(3)); });
   h.run(400);
   EXPECT_TRUE(h.f.tim_dazuz.enabled());
 }

@@ -7,7 +7,7 @@ class FloorPlayKeysTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
   }
@@ -186,8 +186,8 @@ TEST_F(FloorPlayKeysTest, WalledInCocktailEndsTheGameOnce) {
   for (int key : {tk::vk::kC, tk::vk::kZ}) {
     SCOPED_TRACE(key == tk::vk::kC ? "C" : "Z");
     Harness fresh;
-    prepare_for_play(fresh);
     fresh.set_length("se_2.wav", 50);
+    prepare_for_play(fresh);
     open_stage_on(fresh, 0, kv::level_normal, 2);
     fresh.f.prog_animestop();
     fresh.lay_floor({"H7.......", "9........", ".........", ".........", ".........", ".........",

@@ -10,7 +10,7 @@ class FloorRemovalTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
     h.f.impact = 15;
@@ -52,7 +52,7 @@ const Rows kFiveCross = {".........", "....e....", "...eee...", "....e....", "..
 TEST_F(FloorRemovalTest, BlinkThenStarsThenEmptyCellsByTick) {
   // Blink ticks of 100 ms show tile, girl, tile, girl, tile; five star ticks of 50 ms show frames
   // 0, 1, 2, 0, 1; then the cells are empty, scored, and the show ends after the removal sound.
-  h.set_length("se_3.wav", 300);
+  set_length("se_3.wav", 300);
   const long long t0 = h.now();
   start_show(kThreeReds);
   for (int n = 1; n <= 5; ++n) {
@@ -76,9 +76,7 @@ TEST_F(FloorRemovalTest, BlinkThenStarsThenEmptyCellsByTick) {
     EXPECT_EQ(h.f.area[2][4], 1) << "the girls stay in the grid through the flash";
   }
   // The removal waits for its sound; what it did first is seen from inside that wait.
-  bool seen = false;
-  h.at(t0 + 751, [&] {
-    seen = true;
+  check_at(t0 + 751, [&] {
     for (int x = 2; x <= 4; ++x) {
       EXPECT_TRUE(h.cell_is_tile(x, 4));
       EXPECT_EQ(h.f.area[x][4], 0);
@@ -92,7 +90,6 @@ TEST_F(FloorRemovalTest, BlinkThenStarsThenEmptyCellsByTick) {
     EXPECT_FALSE(h.f.tim_flanime.enabled());
   });
   h.run_to(t0 + 801);
-  EXPECT_TRUE(seen);
   EXPECT_EQ(h.f.busyflag, 0);
   EXPECT_TRUE(h.f.tim_flanime.enabled());
   EXPECT_FALSE(h.f.pic_bonuswin.visible());
@@ -133,16 +130,16 @@ TEST_F(FloorRemovalTest, BonusByCountAndLevel) {
 
 TEST_F(FloorRemovalTest, ScoreCapComesBeforeTheBonus) {
   // 29998 and five girls: 30000 after the girls, 30010 after the bonus; the next removal caps it again.
-  h.set_length("se_3.wav", 400);
-  h.set_length("se_2.wav", 300);
+  set_length("se_3.wav", 400);
+  set_length("se_2.wav", 300);
   h.f.score = 29998;
   const long long t0 = h.now();
   start_show(kFiveCross);
-  h.at(t0 + 751, [&] {
+  check_at(t0 + 751, [&] {
     EXPECT_EQ(h.f.score, 30000);
     EXPECT_EQ(h.f.lbl_gamewin[0].caption(), " 3000000");
   });
-  h.at(t0 + 901, [&] {
+  check_at(t0 + 901, [&] {
     EXPECT_EQ(h.f.score, 30010);
     EXPECT_EQ(h.f.lbl_gamewin[0].caption(), " 3001000");
     EXPECT_EQ(h.f.lbl_bonus[0].caption(), "1000");
@@ -182,7 +179,7 @@ TEST_F(FloorRemovalTest, CocktailRemovalScoresNothing) {
   // A cocktail's girls vanish with se_cocktail, no score, no IMPACT, no bonus, and the floor resumes.
   for (int girls : {2, 4}) {
     SCOPED_TRACE(std::to_string(girls) + " girls");
-    h.set_length("se_4.wav", 400);
+    set_length("se_4.wav", 400);
     const Rows floor = girls == 2 ? Rows{".........", ".........", ".........", "....a....", "....Hb...",
                                          ".........", ".........", ".........", "........."}
                                   : Rows{".........", ".........", ".........", "....a....", "...cHb...",
@@ -195,7 +192,7 @@ TEST_F(FloorRemovalTest, CocktailRemovalScoresNothing) {
     start_show(floor, 1);
     h.run_to(t0 + 501);
     EXPECT_EQ(h.play_times("se_4.wav").back(), t0 + 500);
-    h.at(t0 + 751, [&] {
+    check_at(t0 + 751, [&] {
       EXPECT_EQ(count_marks(), 0);
       EXPECT_EQ(h.f.busyflag, 1) << "waiting for se_cocktail";
     });
@@ -216,17 +213,17 @@ TEST_F(FloorRemovalTest, CocktailRemovalScoresNothing) {
 TEST_F(FloorRemovalTest, LastGirlsCallTheStageClearAfterTheStartSound) {
   // IMPACT 2 and five girls: IMPACT stops at 0, all five score, the bonus window opens and the stage
   // clear starts only when se_start has ended, the window still blinking.
-  h.set_length("se_3.wav", 100);
-  h.set_length("se_2.wav", 400);
+  set_length("se_3.wav", 100);
+  set_length("se_2.wav", 400);
   h.f.impact = 2;
   const long long t0 = h.now();
   start_show(kFiveCross);
-  h.at(t0 + 751, [&] {
+  check_at(t0 + 751, [&] {
     EXPECT_EQ(h.f.impact, 0);
     EXPECT_EQ(h.f.score, 15) << "five girls and the bonus of five";
     EXPECT_TRUE(h.f.pic_bonuswin.visible());
   });
-  h.at(t0 + 750 + 399, [&] { EXPECT_EQ(h.f.scene, kv::scene_play) << "se_start still sounds"; });
+  check_at(t0 + 750 + 399, [&] { EXPECT_EQ(h.f.scene, kv::scene_play) << "se_start still sounds"; });
   ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_clear; }, 2000));
   EXPECT_EQ(h.now(), t0 + 750 + 400);
   EXPECT_TRUE(h.f.pic_bonuswin.visible()) << "the window blinks on, hidden with the play screen";
@@ -239,8 +236,8 @@ TEST_F(FloorRemovalTest, LastGirlsCallTheStageClearAfterTheStartSound) {
 TEST_F(FloorRemovalTest, ShortShoutLetsTheShowRunOnAfterTheKey) {
   // A shout shorter than the blink: the key returns first, the hero dances two frames and stops, the
   // floor sways again while the girls still blink, and play keys are ignored until the show ends.
-  h.set_length("se_1.wav", 250);
-  h.set_length("se_3.wav", 100);
+  set_length("se_1.wav", 250);
+  set_length("se_3.wav", 100);
   lay({".........", ".........", ".........", ".........", "..111....", ".........", ".........", ".........",
        "........H"});
   const long long t0 = h.now();
@@ -265,13 +262,13 @@ TEST_F(FloorRemovalTest, ShortShoutLetsTheShowRunOnAfterTheKey) {
 TEST_F(FloorRemovalTest, LongShoutHoldsTheKeyWhileTheWholeRemovalRuns) {
   // A shout longer than blink, flash and removal: the girls are gone and scored inside the key's wait,
   // and the hero dances until the shout ends.
-  h.set_length("se_1.wav", 1500);
-  h.set_length("se_3.wav", 100);
+  set_length("se_1.wav", 1500);
+  set_length("se_3.wav", 100);
   lay(Rows{".........", ".........", ".........", ".........", "..111....", ".........", ".........",
            ".........", "........H"});
   const long long t0 = h.now();
   std::vector<int> dance;
-  h.at(t0 + 900, [&] {
+  check_at(t0 + 900, [&] {
     EXPECT_EQ(h.f.busyflag, 0);
     EXPECT_EQ(h.f.score, 3);
     EXPECT_EQ(h.f.keyflag, 0);
@@ -308,8 +305,8 @@ TEST_F(FloorRemovalTest, EffectsOffShowNoShoutDanceButTheShowRuns) {
 TEST_F(FloorRemovalTest, StageClearInsideTheShoutKeepsTheGateShut) {
   // The clear begins inside the shout's wait; when the key returns the gate stays closed, and the
   // shout dance goes on unseen.
-  h.set_length("se_1.wav", 1500);
-  h.set_length("se_3.wav", 100);
+  set_length("se_1.wav", 1500);
+  set_length("se_3.wav", 100);
   h.f.impact = 3;
   lay({".........", ".........", ".........", ".........", "..111....", ".........", ".........", ".........",
        "........H"});

@@ -70,7 +70,7 @@ class FloorShoutTest : public FloorTest {
  protected:
   void SetUp() override {
     FloorTest::SetUp();
-    h.set_length("se_2.wav", 50);
+    set_length("se_2.wav", 50);
     open_stage(0);
     freeze_animations();
   }
@@ -134,7 +134,7 @@ TEST_F(FloorShoutTest, ShoutThatFindsNothingIsSilentAndCostsNothing) {
 
 TEST_F(FloorShoutTest, ShoutThatFindsARunPlaysTheShoutAndWaitsForIt) {
   // The key's work lasts as long as the shout sounds.
-  h.set_length("se_1.wav", 700);
+  set_length("se_1.wav", 700);
   lay(kCases[0].floor);
   const long long t0 = h.now();
   h.key(tk::vk::kX);

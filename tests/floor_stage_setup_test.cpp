@@ -42,7 +42,7 @@ TEST_F(FloorStageSetupTest, StageTableSetsColoursImpactMusicObstaclesAndLabel) {
       {5, 0, 3, 50, 3}, {5, 1, 4, 100, 3}, {5, 2, 5, 100, 3},
   };
   // Short enough that the GO show ends before the first animation tick redraws anyone.
-  h.set_length("se_2.wav", 50);
+  set_length("se_2.wav", 50);
   for (const Case& c : cases) {
     SCOPED_TRACE("stage index " + std::to_string(c.stage) + " level " + std::to_string(c.level));
     h.f.prog_animestop();
@@ -83,7 +83,7 @@ TEST_F(FloorStageSetupTest, CocktailsAreToppedUpByLevel) {
     int level, before, after;
   };
   const Case cases[] = {{1, 0, 1}, {1, 2, 2}, {2, 0, 1}, {2, 3, 3}, {0, 0, 4}, {0, 1, 4}, {0, 4, 4}};
-  h.set_length("se_2.wav", 50);
+  set_length("se_2.wav", 50);
   for (const Case& c : cases) {
     h.f.prog_animestop();
     open_stage(1, c.level, c.before);
@@ -96,20 +96,18 @@ TEST_F(FloorStageSetupTest, CocktailsAreToppedUpByLevel) {
 TEST_F(FloorStageSetupTest, GoLettersWaitForTheStartSoundThenSlideApartIn14Ticks) {
   // During the start sound the G stands at 2040 and the O at 4560; then 14 ticks of 20 ms move them 240
   // twips apart each, the last hiding them with the hero picture and opening the key gate.
-  h.set_length("se_2.wav", 1000);
+  set_length("se_2.wav", 1000);
   h.f.scene = kv::scene_play;
   h.f.stage = 0;
   h.f.gamelevel = kv::level_normal;
   h.f.cocktail = 4;
   const long long t0 = h.now();
-  bool checked_during_sound = false;
-  h.at(t0 + 30, [&] {
+  check_at(t0 + 30, [&] {
     // The stage start's light show is under way.
     EXPECT_TRUE(h.f.shp_light[0].visible());
     EXPECT_EQ(h.f.shp_gamewin.color(), 0x00008080u);
   });
-  h.at(t0 + 900, [&] {
-    checked_during_sound = true;
+  check_at(t0 + 900, [&] {
     EXPECT_TRUE(h.f.pic_gamewin.visible());
     EXPECT_TRUE(h.f.pic_go[0].visible());
     EXPECT_TRUE(h.f.pic_go[1].visible());
@@ -120,7 +118,6 @@ TEST_F(FloorStageSetupTest, GoLettersWaitForTheStartSoundThenSlideApartIn14Ticks
     EXPECT_EQ(h.f.keyflag, 0);
   });
   h.f.prog_gamestart();
-  EXPECT_TRUE(checked_during_sound);
   EXPECT_EQ(h.now(), t0 + 1000);
   EXPECT_TRUE(h.f.tim_go.enabled());
 
@@ -156,7 +153,7 @@ TEST_F(FloorStageSetupTest, GoLettersWaitForTheStartSoundThenSlideApartIn14Ticks
 
 TEST_F(FloorStageSetupTest, KeysDuringTheStartSoundAndTheGoShowAreDropped) {
   // The gate stays shut until the last GO tick: no dance, no step before it, and keys are not kept.
-  h.set_length("se_2.wav", 600);
+  set_length("se_2.wav", 600);
   h.f.scene = kv::scene_play;
   h.f.stage = 0;
   h.f.gamelevel = kv::level_normal;
