@@ -70,7 +70,8 @@ std::optional<std::string> read_head(const std::string& path, Head& head) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (!fs::exists(st)) return "file not found";
+  if (st.type() == fs::file_type::not_found) return "file not found";
+  if (st.type() == fs::file_type::none) return "cannot be read: " + ec.message();
   if (!fs::is_regular_file(st)) return "cannot be read: it is not a file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot be opened for reading";
@@ -120,19 +121,19 @@ void Form1::prog_rankingread() {
   std::string names[5], stages[5];
   int scores[5] = {};
   for (int i = 0; i < 5; ++i) {
-    const int line_no = 3 * i + 1;
+    const int name_line = 3 * i + 1;
     // Names are kept exactly as stored, blanks included, so that "AB  " comes back as it was saved.
     names[i] = std::string(lines[3 * i]);
     const std::string_view score_text = trim_blanks(lines[3 * i + 1]);
     const std::optional<int> score_value = parse_score(score_text);
     if (!score_value) {
-      sys.fatal(std::string(kFileName) + " line " + std::to_string(line_no + 1) + ": score " +
+      sys.fatal(std::string(kFileName) + " line " + std::to_string(name_line + 1) + ": score " +
                 quoted(score_text) + " is not a whole number from 0 to " + std::to_string(INT_MAX));
     }
     scores[i] = *score_value;
     const std::string_view stage_text = trim_blanks(lines[3 * i + 2]);
     if (!is_stage(stage_text)) {
-      sys.fatal(std::string(kFileName) + " line " + std::to_string(line_no + 2) + ": stage " +
+      sys.fatal(std::string(kFileName) + " line " + std::to_string(name_line + 2) + ": stage " +
                 quoted(stage_text) + " is not one of 1 to 6 or CLEAR!");
     }
     stages[i] = std::string(stage_text);
