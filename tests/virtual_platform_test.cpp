@@ -101,6 +101,24 @@ TEST_F(Clock, AChannelThatNeverOpenedReadsStoppedAndDoesNotHoldAWait) {
   EXPECT_FALSE(ch.is_open());
 }
 
+TEST_F(Clock, ALengthSetAfterOpeningAppliesAtTheNextPlay) {
+  // Channels open their files at start-up; a test that sets a length later must still get it.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kostrave-vp-length";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "se_1.wav") << "x";
+  tk::VirtualPlatform local(dir.string());
+  local.set_length("se_1.wav", 100);
+  tk::MediaChannel ch;
+  ch.create(local, tk::ChannelKind::Effect, 1);
+  ch.set_file_name("se_1.wav");
+  ch.command("open");
+  local.set_length("se_1.wav", 700);
+  ch.command("play");
+  while (ch.mode() != tk::kModeStop) local.wait();
+  EXPECT_EQ(local.now_ms(), 700);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Clock, AWaitWithNothingScheduledIsReportedAsAHang) {
   // A stop wait that can never end must fail the test, not spin forever.
   EXPECT_THROW(sys.wait(), tk::HangError);

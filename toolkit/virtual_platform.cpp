@@ -62,6 +62,7 @@ class SimulatedDevice : public MediaDevice {
   bool open(const std::string& path) override {
     cancel_end();
     playing_ = false;
+    path_ = path;
     file_ = bare_name_of(path);
     length_ = platform_.length_of(path);
     open_ = length_ >= 0;
@@ -77,6 +78,8 @@ class SimulatedDevice : public MediaDevice {
   void play(long from_ms) override {
     if (!open_) return;
     cancel_end();
+    // Looked up again so that a length a test sets later applies to a channel opened at start-up.
+    if (const long long ms = platform_.length_of(path_); ms >= 0) length_ = ms;
     playing_ = true;
     log("play");
     const long long rest = std::max<long long>(0, length_ - from_ms);
@@ -105,6 +108,7 @@ class SimulatedDevice : public MediaDevice {
   VirtualPlatform& platform_;
   ChannelKind kind_;
   int index_;
+  std::string path_;
   std::string file_;
   long long length_ = -1;
   bool open_ = false;
