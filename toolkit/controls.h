@@ -74,6 +74,7 @@ class Lightweight {
   void changed();  // asks the parent to repaint where this control is
 
  private:
+  friend class Container;  // a parent that goes first detaches its children
   Container* parent_ = nullptr;
   Rect rect_;
   bool visible_ = true;

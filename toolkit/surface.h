@@ -40,6 +40,7 @@ class Surface {
   Picture picture_;
   std::unique_ptr<QImage> image_;
   std::uint32_t back_rgb_ = 0;
+  bool fixed_size_ = false;  // reset_image was called: a picture no longer resizes the image
 };
 
 // Copies a rectangle (twips) of src onto dst at (x, y) with a raster operation; clipped to both images.

@@ -1,0 +1,60 @@
+#include "toolkit/picture.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tk {
+
+namespace {
+const std::shared_ptr<const QImage>& no_image() {
+  static const auto empty = std::make_shared<const QImage>();
+  return empty;
+}
+}  // namespace
+
+Picture::Picture() : image_(no_image()) {}
+
+// Every picture is kept as 32-bit RGB, the form the blits work on.
+Picture::Picture(const QImage& image)
+    : image_(image.isNull()
+                 ? no_image()
+                 : std::make_shared<const QImage>(image.format() == QImage::Format_RGB32
+                                                      ? image
+                                                      : image.convertToFormat(QImage::Format_RGB32))) {}
+
+std::optional<Picture> Picture::from_file(const std::string& path) {
+  const QString name = QString::fromStdString(path);
+  if (!QFileInfo(name).isFile()) return std::nullopt;
+  QImageReader reader(name);
+  reader.setDecideFormatFromContent(true);
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) return std::nullopt;
+  return Picture(image);
+}
+
+Picture Picture::from_resource(const std::string& name) {
+  QImageReader reader(QString::fromStdString(":/embedded/" + name));
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) {
+    std::fprintf(stderr, "kostrave: the embedded picture %s is missing from the program (%s)\n", name.c_str(),
+                 reader.errorString().toLocal8Bit().constData());
+    std::abort();
+  }
+  return Picture(image);
+}
+
+bool Picture::empty() const { return image_->isNull(); }
+int Picture::width_px() const { return image_->width(); }
+int Picture::height_px() const { return image_->height(); }
+
+std::uint32_t Picture::pixel(int x_px, int y_px) const {
+  if (x_px < 0 || y_px < 0 || x_px >= image_->width() || y_px >= image_->height()) return 0;
+  return reinterpret_cast<const QRgb*>(image_->constScanLine(y_px))[x_px] & 0xFFFFFF;
+}
+
+const QImage& Picture::image() const { return *image_; }
+
+}  // namespace tk
