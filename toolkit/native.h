@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QWidget>
@@ -30,6 +31,11 @@ bool in_callback();
 void dispose(QObject* object);
 
 QColor color(Color c);
+// 0xRRGGBB of a pixel of a 32-bit RGB image; 0 outside it.
+inline std::uint32_t rgb_at(const QImage& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
+  return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] & 0xFFFFFF;
+}
 QFont font(const Font& f);
 // A rectangle of twips (relative to the parent) in pixels.
 inline QRect px_rect(int left, int top, int width, int height) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/native.h"
+
 namespace tk {
 
 namespace {
@@ -50,10 +52,7 @@ bool Picture::empty() const { return image_->isNull(); }
 int Picture::width_px() const { return image_->width(); }
 int Picture::height_px() const { return image_->height(); }
 
-std::uint32_t Picture::pixel(int x_px, int y_px) const {
-  if (x_px < 0 || y_px < 0 || x_px >= image_->width() || y_px >= image_->height()) return 0;
-  return reinterpret_cast<const QRgb*>(image_->constScanLine(y_px))[x_px] & 0xFFFFFF;
-}
+std::uint32_t Picture::pixel(int x_px, int y_px) const { return native::rgb_at(*image_, x_px, y_px); }
 
 const QImage& Picture::image() const { return *image_; }
 

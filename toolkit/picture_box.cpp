@@ -38,6 +38,11 @@ namespace {
 
 constexpr int kBorderPx = 2;
 
+// The widget placed on the parent: the frame of a bordered box, else the image area itself.
+QWidget* outer_of(QWidget* image_area, bool border) {
+  return border && image_area != nullptr ? image_area->parentWidget() : image_area;
+}
+
 // The standard sunken border around a bordered box's image area, as classic Windows draws it.
 class SunkenFrame : public QWidget {
  public:
@@ -67,7 +72,7 @@ PictureBox::PictureBox() = default;
 
 PictureBox::~PictureBox() {
   if (widget_ == nullptr) return;
-  QWidget* outer = spec_.border ? widget_->parentWidget() : widget_;
+  QWidget* outer = outer_of(widget_, spec_.border);
   static_cast<PictureBoxWidget*>(widget_)->detach();
   widget_ = nullptr;
   native::dispose(outer);
@@ -96,23 +101,17 @@ void PictureBox::create(Container& parent, const PictureBoxSpec& spec) {
 
 void PictureBox::set_visible(bool v) {
   spec_.visible = v;
-  if (widget_ == nullptr) return;
-  QWidget* outer = spec_.border ? widget_->parentWidget() : widget_;
-  outer->setVisible(v);
+  if (QWidget* outer = outer_of(widget_, spec_.border)) outer->setVisible(v);
 }
 
 void PictureBox::set_left(int twips) {
   spec_.left = twips;
-  if (widget_ == nullptr) return;
-  QWidget* outer = spec_.border ? widget_->parentWidget() : widget_;
-  outer->move(to_px(spec_.left), to_px(spec_.top));
+  if (QWidget* outer = outer_of(widget_, spec_.border)) outer->move(to_px(spec_.left), to_px(spec_.top));
 }
 
 void PictureBox::set_top(int twips) {
   spec_.top = twips;
-  if (widget_ == nullptr) return;
-  QWidget* outer = spec_.border ? widget_->parentWidget() : widget_;
-  outer->move(to_px(spec_.left), to_px(spec_.top));
+  if (QWidget* outer = outer_of(widget_, spec_.border)) outer->move(to_px(spec_.left), to_px(spec_.top));
 }
 
 bool PictureBox::shown_on_screen() const {

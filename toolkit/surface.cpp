@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/native.h"
+
 namespace tk {
 
 Surface::Surface() : image_(std::make_unique<QImage>()) {}
@@ -13,10 +15,7 @@ Surface::~Surface() = default;
 int Surface::image_width_px() const { return image_->width(); }
 int Surface::image_height_px() const { return image_->height(); }
 
-std::uint32_t Surface::pixel(int x_px, int y_px) const {
-  if (x_px < 0 || y_px < 0 || x_px >= image_->width() || y_px >= image_->height()) return 0;
-  return reinterpret_cast<const QRgb*>(image_->constScanLine(y_px))[x_px] & 0xFFFFFF;
-}
+std::uint32_t Surface::pixel(int x_px, int y_px) const { return native::rgb_at(*image_, x_px, y_px); }
 
 QImage& Surface::image() { return *image_; }
 const QImage& Surface::image() const { return *image_; }

@@ -33,12 +33,12 @@ class WindowWidget {
     if (e.modifiers() & Qt::ControlModifier) shift |= kCtrlMask;
     if (e.modifiers() & Qt::AltModifier) shift |= kAltMask;
     native::CallGuard guard;
-    if (w.take_shortcut({vk, shift})) return true;
+    if (w.key_preview) {
+      w.press_key({vk, shift});
+      return true;
+    }
     // Without key preview the focused native widget keeps its own keys (a default button, a scroll bar).
-    if (!w.key_preview) return false;
-    const auto handler = w.on_key_down;
-    if (handler) handler(vk, shift);
-    return true;
+    return w.take_shortcut({vk, shift});
   }
 };
 
