@@ -65,8 +65,7 @@ void Form1::prog_dataset() {
 void Form1::prog_qmcredit() {
   form4.reset();
   pic_qmcredit.set_visible(true);
-  win.center_on_screen();
-  win.show();
+  win.show();  // first shown, and so centred on the screen
   sys.chdir_program_folder();
   bgm_jingleplay("quilm.wav");
   tim_qmcredit.set_enabled(true);

@@ -1,6 +1,8 @@
 // The three small windows: the staff splash, the how-to-play window and the version window.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +68,7 @@ TEST_F(WindowsHelp, HowToPlayOpensOnce) {
   EXPECT_EQ(first->win.caption(), "ゲームの説明");
   EXPECT_TRUE(first->cmb_manual.enabled());
   EXPECT_TRUE(first->cmb_manual.is_default());
+  EXPECT_TRUE(first->cmb_manual.has_focus());
   EXPECT_EQ(first->vsc_manual.value(), 0);
   EXPECT_EQ(first->lbl_manual.top(), 120);
   std::filesystem::remove(h.path("manual.jpg"));  // a second load would now be fatal
@@ -200,6 +203,7 @@ TEST_F(WindowsHelp, VersionOpensOnceAndOkClosesIt) {
   EXPECT_EQ(first->lbl_version[1].caption(), "ver.1.10");
   EXPECT_TRUE(first->cmb_version.enabled());
   EXPECT_TRUE(first->cmb_version.is_default());
+  EXPECT_TRUE(first->cmb_version.has_focus());
   ASSERT_TRUE(h.click(h.f.mnb_help[2]));
   EXPECT_EQ(h.f.form2.get(), first);
   first->cmb_version.click();
@@ -217,6 +221,17 @@ TEST(WindowsHelpInPlay, HelpWorksDuringAGame) {
   h.key(tk::vk::kRight);
   EXPECT_EQ(h.f.chara_x, 5);
   EXPECT_EQ(h.f.scene, kv::scene_play);
+}
+
+// Enter closes either window at once: OK is the default button.
+TEST_F(WindowsHelp, EnterPressesOk) {
+  h.f.mnb_help_Click(2);
+  QTest::keyClick(h.f.form2->win.top_widget(), Qt::Key_Return);
+  EXPECT_EQ(h.f.form2, nullptr);
+  h.f.mnb_help_Click(0);
+  QTest::keyClick(h.f.form3->win.top_widget(), Qt::Key_Return);
+  EXPECT_EQ(h.f.form3, nullptr);
+  h.run(10);
 }
 
 }  // namespace
