@@ -1,6 +1,8 @@
 // The version window: the title line, the version, a notice and the rights line, and OK.
 #include "windows/form2.h"
 
+#include <memory>
+
 #include "shell/form1.h"
 
 namespace {
