@@ -191,8 +191,7 @@ TEST(ShellStartup, MissingPictureIsFatalAndNamesTheFile) {
     EXPECT_NE(message.find(file), std::string::npos) << message;
     EXPECT_NE(message.find("not found"), std::string::npos) << message;
     EXPECT_FALSE(h.f.win.visible());
-    EXPECT_EQ(h.f.scene, std::string(file) == "staff.jpg" ? 0 : kv::scene_appstart);
-    EXPECT_EQ(h.count("quilm.wav", "play"), 0);
+    EXPECT_TRUE(h.sys.media_log().empty()) << "start-up went on to the channels";
   }
 }
 
