@@ -437,6 +437,28 @@ TEST_F(Widgets, ATransparentLabelDrawsOnlyItsText) {
   EXPECT_EQ(differing(img, QRect(0, 30, 120, 10), kGreen), 0);
 }
 
+TEST_F(Widgets, DigitsOfABigCenturyLabelFitItsBox) {
+  // Regression: the score label (18 pt in a 25-pixel box) lost the lower half of its digits to the
+  // tall ascent of the Century substitute.
+  make_window(120, 40, kWhite);
+  tk::Label label;
+  label.create(win, {.caption = "000",
+                     .left = 0,
+                     .top = to_twips(5),
+                     .width = to_twips(100),
+                     .height = 375,
+                     .font = {"Century", 18, true},
+                     .fore = layout(kBlack)});
+  const QImage img = grab(win.widget());
+  int lowest = -1;
+  for (int y = 5; y < 30; ++y) {
+    if (differing(img, QRect(0, y, 100, 1), kWhite) > 0) lowest = y;
+  }
+  ASSERT_GE(lowest, 0);
+  EXPECT_LT(lowest, 29) << "the digits run into the bottom edge of the label and are cut";
+  EXPECT_GT(differing(img, QRect(0, 20, 100, 5), kWhite), 0) << "the digits' lower half is drawn";
+}
+
 TEST_F(Widgets, LabelTextFollowsItsAlignment) {
   make_window(120, 20, kWhite);
   tk::Label left, right;

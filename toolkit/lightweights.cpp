@@ -1,4 +1,5 @@
 // Labels, shapes and images: painted by their parent, each within its own rectangle.
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -67,7 +68,13 @@ void Label::paint(QPainter& painter) const {
       flags |= Qt::AlignHCenter;
       break;
   }
-  painter.setFont(native::font(spec_.font));
+  const QFont font = native::font(spec_.font);
+  // The layouts were made for faces whose ascent is about one em; TeX Gyre Schola reaches 1.17 em, which
+  // would push digits out of the bottom of the score and value labels. Lift such text to a one-em ascent.
+  const int lift = std::max(0, QFontMetrics(font).ascent() - font.pixelSize());
+  text_rect.translate(0, -lift);
+  text_rect.setBottom(text_rect.bottom() + lift);
+  painter.setFont(font);
   painter.setPen(native::color(spec_.fore));
   painter.drawText(text_rect, flags, QString::fromStdString(spec_.caption));
 }
