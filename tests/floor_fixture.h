@@ -72,7 +72,12 @@ class FloorTest : public ::testing::Test {
     h.f.prog_seset();
   }
 
-  void effects_off() { h.f.mnb_mci[1].set_checked(false); }
+  // The effects switch, clicked as the player would once the credit has opened the menus.
+  void effects_off() {
+    h.f.mnb_menu[0].set_enabled(true);
+    ASSERT_TRUE(h.click(h.f.mnb_mci[1]));
+    ASSERT_FALSE(h.f.mnb_mci[1].checked());
+  }
 
   // Keeps the floor and the hero still, so pixels stay as the command under test left them.
   void freeze_animations() { h.f.prog_animestop(); }
