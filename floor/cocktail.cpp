@@ -2,11 +2,6 @@
 // vanish in a removal show. Walled in on all four sides, the game is over.
 #include "shell/form1.h"
 
-namespace {
-constexpr int kStepX[4] = {0, 1, 0, -1};
-constexpr int kStepY[4] = {-1, 0, 1, 0};
-}  // namespace
-
 bool Form1::prog_cocktail() {
   busyflag = 1;
   prog_animestop();
@@ -14,8 +9,8 @@ bool Form1::prog_cocktail() {
   bool marked = false;
   std::int16_t walls = 0;
   for (int side = 0; side <= 3; ++side) {
-    const int x = chara_x + kStepX[side];
-    const int y = chara_y + kStepY[side];
+    const int x = chara_x + kv::side_dx[side];
+    const int y = chara_y + kv::side_dy[side];
     if (x < 0 || x > 8 || y < 0 || y > 8) {
       walls = static_cast<std::int16_t>(walls + 1);
       continue;

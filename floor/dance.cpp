@@ -5,10 +5,7 @@
 #include "shell/form1.h"
 
 namespace {
-// One step outward for each side: up, right, down, left.
-constexpr int kStepX[4] = {0, 1, 0, -1};
-constexpr int kStepY[4] = {-1, 0, 1, 0};
-
+// What the walk of one side ends in.
 constexpr int kBlocked = 0;
 constexpr int kFound = 1;
 constexpr int kEdge = 2;
@@ -28,8 +25,8 @@ void Form1::prog_dance() {
     int y = chara_y;
     int result = kEdge;
     for (;;) {
-      const int nx = x + kStepX[side];
-      const int ny = y + kStepY[side];
+      const int nx = x + kv::side_dx[side];
+      const int ny = y + kv::side_dy[side];
       if (nx < 0 || nx > 8 || ny < 0 || ny > 8) break;
       x = nx;
       y = ny;
@@ -53,8 +50,8 @@ void Form1::prog_dance() {
       area[x][y] = kv::chara_empty;
       erase_cell(x, y);
       // A black suit flies all the way to the hero; everyone else takes one step.
-      const int tx = v == kv::chara_blacksuit ? chara_x + kStepX[side] : x - kStepX[side];
-      const int ty = v == kv::chara_blacksuit ? chara_y + kStepY[side] : y - kStepY[side];
+      const int tx = v == kv::chara_blacksuit ? chara_x + kv::side_dx[side] : x - kv::side_dx[side];
+      const int ty = v == kv::chara_blacksuit ? chara_y + kv::side_dy[side] : y - kv::side_dy[side];
       area[tx][ty] = v;
       draw_chara(tx, ty, v, 0);
     } else {

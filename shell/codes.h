@@ -44,6 +44,11 @@ constexpr int bgm_noloop = 13;
 constexpr int bgm_clear = 13;
 constexpr int bgm_gameover = 14;
 
+// One step outward from the hero for each side: 0 up, 1 right, 2 down, 3 left. The dance walks them,
+// the cocktail looks one step out, both in this order.
+constexpr int side_dx[4] = {0, 1, 0, -1};
+constexpr int side_dy[4] = {-1, 0, 1, 0};
+
 // A cell of the floor is 480 twips (32 pixels) square.
 constexpr int cell = 480;
 
