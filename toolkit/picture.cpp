@@ -1,5 +1,8 @@
 #include "toolkit/picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +17,14 @@ namespace {
 const std::shared_ptr<const QImage>& no_image() {
   static const auto empty = std::make_shared<const QImage>();
   return empty;
+}
+
+// Qt decodes a JPEG that was cut short without an error, grey below the cut. Entropy-coded data never
+// holds an FF D9, so a whole file has its end-of-image marker after the start of its last scan.
+bool jpeg_cut_short(const QByteArray& data) {
+  if (!data.startsWith(QByteArrayLiteral("\xFF\xD8"))) return false;
+  const qsizetype last_scan = data.lastIndexOf(QByteArrayLiteral("\xFF\xDA"));
+  return last_scan < 0 || data.indexOf(QByteArrayLiteral("\xFF\xD9"), last_scan) < 0;
 }
 }  // namespace
 
@@ -30,7 +41,13 @@ Picture::Picture(const QImage& image)
 std::optional<Picture> Picture::from_file(const std::string& path) {
   const QString name = QString::fromStdString(path);
   if (!QFileInfo(name).isFile()) return std::nullopt;
-  QImageReader reader(name);
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray data = file.readAll();
+  if (jpeg_cut_short(data)) return std::nullopt;
+  QBuffer buffer;
+  buffer.setData(data);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return std::nullopt;
