@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void Form1::build_gamewin() {
 
 void Form1::prog_putpara() {
   // The score counts hundreds of points.
-  lbl_gamewin[0].set_caption(" " + std::to_string(score) + "00");
+  lbl_gamewin[0].set_caption(kv::score_text(score));
   lbl_gamewin[3].set_caption(std::to_string(impact));
   lbl_gamewin[6].set_caption(std::to_string(cocktail));
 }

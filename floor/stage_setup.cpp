@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ namespace {
 constexpr const char* kObstacles[6] = {
     "", "722766", "962926", "762726933955", "804884830858", "904940984948811877717771",
 };
-
-std::string hex_digit(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X", n);
-  return text;
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ void Form1::prog_gamestart() {
   draw_chara(chara_x, chara_y, 0, anime_frame);
 
   prog_putpara();
-  lbl_gamewin[4].set_caption("STAGE  " + hex_digit(stage + 1));
+  lbl_gamewin[4].set_caption(kv::stage_label(stage));
 
   // The O waits 120 twips left of where the first slide tick puts it.
   pic_go[0].set_left(2040);

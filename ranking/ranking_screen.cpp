@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -64,9 +65,6 @@ constexpr RankLabel kLabels[] = {
 };
 
 // A number's decimal digits after one blank, as every score on the screen is written.
-std::string with_blank(int n) { return " " + std::to_string(n); }
-
-std::string hex_digit(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
 
 }  // namespace
 
@@ -123,7 +121,7 @@ void Form1::prog_ranking() {
   if (rankin < 5) {
     rankname[rankin] = "AAAA";
     rankscore[rankin] = score;
-    rankstage[rankin] = stage > 5 ? "CLEAR!" : hex_digit(stage + 1);
+    rankstage[rankin] = stage > 5 ? "CLEAR!" : kv::hex_digit(stage + 1);
     lbl_rankdata[rankin].set_border(true);
     // The captions stay as the last name entry left them.
     for (auto& box : lbl_inputname) {
@@ -136,15 +134,15 @@ void Form1::prog_ranking() {
     for (auto& box : lbl_inputname) box.set_visible(false);
     lbl_ranking[9].set_caption("HIT 'Z' KEY!");
     if (score > 0) {
-      const std::string stage_text = stage > 5 ? "CLEAR!" : with_blank(stage + 1);
-      lbl_ranking[10].set_caption("SCORE : " + with_blank(score) + "00  STAGE : " + stage_text);
+      const std::string stage_text = stage > 5 ? "CLEAR!" : kv::with_blank(stage + 1);
+      lbl_ranking[10].set_caption("SCORE : " + kv::score_text(score) + "  STAGE : " + stage_text);
       lbl_ranking[10].set_visible(true);
     }
   }
 
   for (int i = 0; i < 5; ++i) {
     lbl_rankdata[i].set_caption(rankname[i]);
-    lbl_rankdata[i + 5].set_caption(with_blank(rankscore[i]) + "00");
+    lbl_rankdata[i + 5].set_caption(kv::score_text(rankscore[i]));
     lbl_rankdata[i + 10].set_caption(rankstage[i]);
   }
 

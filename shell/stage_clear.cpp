@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ constexpr ClearLabel kClearLabels[8] = {
     {"HIT 'Z' KEY", 2400, 4800, 3135, 375, 12, C, kYellow, false},
 };
 
-// Values are held in hundreds of points.
-std::string value_text(int hundreds) { return " " + std::to_string(hundreds) + "00"; }
-
 }  // namespace
 
 void Form1::build_clear() {
@@ -65,7 +63,7 @@ void Form1::prog_clear() {
   prog_animestop();
   cocktailbonus = 20 * cocktail + (cocktail == 4 ? 20 : 0);
   clearbonus = 50 + 50 * stage;
-  lbl_clear[0].set_caption("STAGE  " + std::string(1, "0123456789ABCDEF"[(stage + 1) & 15]));
+  lbl_clear[0].set_caption(kv::stage_label(stage));
   lbl_clear[7].set_visible(false);
   prog_putpara_clear();
   pic_gamewin.set_visible(false);
@@ -76,9 +74,9 @@ void Form1::prog_clear() {
 }
 
 void Form1::prog_putpara_clear() {
-  lbl_clear[4].set_caption(value_text(score));
-  lbl_clear[5].set_caption(value_text(clearbonus));
-  lbl_clear[6].set_caption(value_text(cocktailbonus));
+  lbl_clear[4].set_caption(kv::score_text(score));
+  lbl_clear[5].set_caption(kv::score_text(clearbonus));
+  lbl_clear[6].set_caption(kv::score_text(cocktailbonus));
 }
 
 void Form1::tim_clear_Timer() {

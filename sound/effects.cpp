@@ -3,18 +3,13 @@
 #include <string>
 
 #include "shell/form1.h"
-
-namespace {
-
-std::string hex_digit(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
-
-}  // namespace
+#include "shell/texts.h"
 
 void Form1::prog_seset() {
   sys.chdir_program_folder();
   for (int k = 0; k < 6; ++k) {
     mmc_gamese[k].command("close");
-    mmc_gamese[k].set_file_name("se_" + hex_digit(k) + ".wav");
+    mmc_gamese[k].set_file_name("se_" + kv::hex_digit(k) + ".wav");
     mmc_gamese[k].command("open");
   }
 }

@@ -3,12 +3,7 @@
 #include <string>
 
 #include "shell/form1.h"
-
-namespace {
-
-std::string hex_digit(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
-
-}  // namespace
+#include "shell/texts.h"
 
 void Form1::prog_bgmplay(int Bgm) {
   // Recorded even while music is off, so that switching it on can start the piece this screen wants.
@@ -16,7 +11,7 @@ void Form1::prog_bgmplay(int Bgm) {
   if (!mnb_mci[0].checked()) return;
   sys.chdir_program_folder();
   mmc_bgm.command("close");
-  mmc_bgm.set_file_name("bgm_" + hex_digit(Bgm) + ".mid");
+  mmc_bgm.set_file_name("bgm_" + kv::hex_digit(Bgm) + ".mid");
   mmc_bgm.command("open");
   mmc_bgm.set_from(0);
   mmc_bgm.command("play");
