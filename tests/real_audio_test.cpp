@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/sound_fixtures.h"
 #include "toolkit/media.h"
@@ -163,6 +164,30 @@ TEST_F(RealAudio, WavMusicStopWaitEndsWithTheSoundAndTheStreamHasOneOwner) {
   ASSERT_GE(took, 0) << "the wait did not end";
   EXPECT_GE(took, kWavMs - 40);
   EXPECT_LT(took, kWavMs + 150);
+}
+
+// Every MIDI tune plays on the one synthesizer: tunes of different lengths and a WAV jingle take turns
+// on one music channel, and each reads playing for its own length, the first tune again at the end.
+TEST_F(RealAudio, TunesAndAWavJingleTakeTurnsOnTheMusicStream) {
+  if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  fixtures::write_midi(dir_ + "/long.mid", 2 * kMidiMs);
+  tk::MediaChannel channel;
+  channel.create(*sys_, tk::ChannelKind::Music, 0);
+  const std::pair<const char*, int> turns[] = {
+      {"jingle.mid", kMidiMs}, {"long.mid", 2 * kMidiMs}, {"se_0.wav", kWavMs}, {"jingle.mid", kMidiMs}};
+  for (const auto& [file, length_ms] : turns) {
+    channel.command("close");
+    channel.set_file_name(file);
+    channel.command("open");
+    ASSERT_TRUE(channel.is_open()) << file;
+    channel.set_from(0);
+    channel.command("play");
+    EXPECT_EQ(channel.mode(), tk::kModePlay) << file;
+    const long long took = stop_wait(channel, 2000);
+    ASSERT_GE(took, 0) << file << ": still playing after 2 s";
+    EXPECT_GE(took, length_ms - 40) << file;
+    EXPECT_LT(took, length_ms + 150) << file;
+  }
 }
 
 using RealAudioDeathTest = RealAudio;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "toolkit/media_length.h"
+#include "toolkit/text_file.h"
 
 namespace tk {
 
@@ -41,6 +42,9 @@ bool has_midi_extension(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext == ".mid" || ext == ".midi";
 }
+
+// A Standard MIDI File, by its content as the mixer would tell it.
+bool is_smf(const std::string& bytes) { return bytes.size() >= 14 && bytes.compare(0, 4, "MThd") == 0; }
 
 }  // namespace
 
@@ -83,6 +87,9 @@ bool AudioSystem::open_device() {
 
 void AudioSystem::close() {
   if (ready_) {
+    stop_midi();
+    synth_.reset();
+    fluid_settings_.reset();
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
@@ -112,18 +119,83 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   if (!ready_ || !is_file(path)) return nullptr;
   // Without a SoundFont the mixer falls back to a synthesizer that cannot play our tunes.
   if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
-  std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
-  if (!loaded) return nullptr;
   LoadedMusic entry;
-  entry.music.music = loaded.get();
-  if (Mix_GetMusicType(loaded.get()) == MUS_MID) {
+  if (std::optional<std::string> bytes = read_file(path); bytes && is_smf(*bytes)) {
     // FluidSynth reports a tune as playing for 2 to 3 s after its last note, so its own events say when
     // it ends; a file whose events cannot be read is damaged and does not play.
+    entry.music.length_ms = midi_length_ms(path);
+    if (!entry.music.length_ms || !ensure_synth()) return nullptr;
+    entry.music.midi = std::move(*bytes);
+    return &musics_.emplace(path, std::move(entry)).first->second.music;
+  }
+  std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
+  if (!loaded) return nullptr;
+  entry.music.music = loaded.get();
+  if (Mix_GetMusicType(loaded.get()) == MUS_MID) {
+    // MIDI in another wrapping goes through the mixer's own FluidSynth, ending by its events as well.
     entry.music.length_ms = midi_length_ms(path);
     if (sound_font_.empty() || !entry.music.length_ms) return nullptr;
   }
   entry.owned = std::move(loaded);
   return &musics_.emplace(path, std::move(entry)).first->second.music;
+}
+
+bool AudioSystem::ensure_synth() {
+  if (synth_) return true;
+  if (synth_failed_ || !ready_ || sound_font_.empty()) return false;
+  synth_failed_ = true;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  // The device was opened for 16-bit samples and may only have changed its rate or channel count.
+  if (Mix_QuerySpec(&freq, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) return false;
+  out_channels_ = channels;
+  fluid_settings_.reset(new_fluid_settings());
+  if (!fluid_settings_) return false;
+  fluid_settings_setnum(fluid_settings_.get(), "synth.sample-rate", freq);
+  synth_.reset(new_fluid_synth(fluid_settings_.get()));
+  if (!synth_ || fluid_synth_sfload(synth_.get(), sound_font_.c_str(), 1) == FLUID_FAILED) {
+    synth_.reset();
+    fluid_settings_.reset();
+    return false;
+  }
+  // The gain SDL_mixer gives its FluidSynth at full music volume.
+  fluid_synth_set_gain(synth_.get(), 1.2f);
+  synth_failed_ = false;
+  return true;
+}
+
+bool AudioSystem::play_midi(const Music& tune) {
+  stop_midi();
+  Mix_HaltMusic();
+  if (!synth_ || tune.midi.empty()) return false;
+  // Nothing renders while unhooked, so the synthesizer and the player are the main thread's here.
+  fluid_synth_system_reset(synth_.get());
+  player_.reset(new_fluid_player(synth_.get()));
+  if (!player_ || fluid_player_add_mem(player_.get(), tune.midi.data(), tune.midi.size()) != FLUID_OK ||
+      fluid_player_play(player_.get()) != FLUID_OK) {
+    player_.reset();
+    return false;
+  }
+  Mix_HookMusic(render_midi, this);
+  hooked_ = true;
+  return true;
+}
+
+void AudioSystem::stop_midi() {
+  if (!hooked_) return;
+  // Returns once the mixer's thread is outside the hook; its music stream is the mixer's own again.
+  Mix_HookMusic(nullptr, nullptr);
+  hooked_ = false;
+  player_.reset();
+}
+
+void SDLCALL AudioSystem::render_midi(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<AudioSystem*>(self);
+  const int channels = audio->out_channels_;
+  const int frames = len / (2 * channels);
+  // Left and right into the first two channels; a mono device gets the right one.
+  const int right = channels >= 2 ? 1 : 0;
+  fluid_synth_write_s16(audio->synth_.get(), frames, stream, 0, channels, stream, right, channels);
 }
 
 }  // namespace tk

@@ -66,14 +66,22 @@ class MusicDevice : public MediaDevice {
     if (music_ == nullptr || !audio_.ready()) return;
     end_timer_.stop();
     midi_running_ = false;
-    if (Mix_PlayMusic(music_->music, 0) != 0) {
+    bool started = false;
+    if (!music_->midi.empty()) {
+      started = audio_.play_midi(*music_);
+    } else {
+      audio_.stop_midi();
+      started = Mix_PlayMusic(music_->music, 0) == 0;
+    }
+    if (!started) {
       if (audio_.music_owner() == this) audio_.set_music_owner(nullptr);
       return;
     }
     audio_.set_music_owner(this);
     long long left = music_->length_ms.value_or(0);
-    // Music the mixer cannot move (FluidSynth's MIDI) plays from its start, for its whole length.
-    if (from_ms > 0 && Mix_SetMusicPosition(from_ms / 1000.0) == 0) left -= from_ms;
+    // Music the mixer cannot move (MIDI) plays from its start, for its whole length.
+    if (music_->music != nullptr && from_ms > 0 && Mix_SetMusicPosition(from_ms / 1000.0) == 0)
+      left -= from_ms;
     if (music_->length_ms) {
       midi_running_ = true;
       end_timer_.start(static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
@@ -84,11 +92,14 @@ class MusicDevice : public MediaDevice {
     midi_running_ = false;
     if (audio_.music_owner() != this) return;
     audio_.set_music_owner(nullptr);
-    if (audio_.ready()) Mix_HaltMusic();
+    if (!audio_.ready()) return;
+    Mix_HaltMusic();
+    audio_.stop_midi();
   }
   bool playing() const override {
     if (music_ == nullptr || !audio_.ready() || audio_.music_owner() != this) return false;
     if (music_->length_ms && !midi_running_) return false;
+    if (!music_->midi.empty()) return true;  // the synthesizer plays until its end timer stops it
     return Mix_PlayingMusic() != 0;
   }
 
