@@ -30,9 +30,11 @@ void Surface::reset_image(int width_px, int height_px, std::uint32_t back_rgb) {
 
 void Surface::set_picture(const Picture& picture) {
   picture_ = picture;
-  if (!fixed_size_) {
-    // A store takes the picture as it is; the data is shared until something draws into it.
-    *image_ = picture.image();
+  const QImage& pic = picture.image();
+  if (!fixed_size_ || (pic.size() == image_->size() && pic.format() == image_->format())) {
+    // The picture as it is, shared until something draws into it: a screen's picture is kept once, not
+    // once decoded and once more in the box.
+    *image_ = pic;
   } else {
     image_->fill(0xFF000000 | back_rgb_);
     const QImage& src = picture.image();
