@@ -2,7 +2,7 @@
 KOSTRAVE_PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
-  libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
+  libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-ipafont-gothic fonts-texgyre
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
