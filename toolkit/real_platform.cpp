@@ -1,15 +1,21 @@
 #include "toolkit/real_platform.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QMessageBox>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "toolkit/audio.h"
@@ -24,22 +30,63 @@ long long steady_ns() {
       .count();
 }
 
+// A timer on a timerfd, whose readiness wakes the event loop to the microsecond: Qt's own timers wake it
+// through a poll timeout rounded up to the next millisecond, so they tick 0.5 to 1 ms late on average.
+// Ticks still come only through the event pump, as socket notifications.
 class RealTimer : public TimerImpl {
  public:
-  RealTimer(std::function<void()> on_due, const bool& ending) : on_due_(std::move(on_due)), ending_(ending) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-      if (!ending_) on_due_();
+  RealTimer(std::function<void()> on_due, const bool& ending)
+      : on_due_(std::move(on_due)),
+        ending_(ending),
+        fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (fd_ < 0) {
+      // No timerfd: Qt's precise timer, a millisecond coarser.
+      fallback_.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&fallback_, &QTimer::timeout, &fallback_, [this] { due(); });
+      return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+      std::uint64_t expirations = 0;
+      // Nothing to read: the timer was stopped or started anew since it expired.
+      if (read(fd_, &expirations, sizeof expirations) != sizeof expirations) return;
+      due();
     });
   }
-  // QTimer::start on a running timer begins its period again, which is what the toolkit asks for.
-  void start(int interval_ms) override { timer_.start(interval_ms); }
-  void stop() override { timer_.stop(); }
+  ~RealTimer() override {
+    *alive_ = false;
+    notifier_.reset();
+    if (fd_ >= 0) close(fd_);
+  }
+  // Starting a running timer begins its period again, which is what the toolkit asks for.
+  void start(int interval_ms) override {
+    if (fd_ < 0) return fallback_.start(interval_ms);
+    const timespec period{interval_ms / 1000, (interval_ms % 1000) * 1000000L};
+    const itimerspec spec{period, period};
+    timerfd_settime(fd_, 0, &spec, nullptr);
+  }
+  void stop() override {
+    if (fd_ < 0) return fallback_.stop();
+    const itimerspec off{};
+    timerfd_settime(fd_, 0, &off, nullptr);
+  }
 
  private:
+  void due() {
+    // A tick that comes while its handler runs (inside a wait) is dropped, as Qt drops a timer's.
+    if (ending_ || running_) return;
+    running_ = true;
+    const std::shared_ptr<bool> alive = alive_;  // the handler may destroy its own timer
+    on_due_();
+    if (*alive) running_ = false;
+  }
   std::function<void()> on_due_;
   const bool& ending_;
-  QTimer timer_;
+  int fd_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  QTimer fallback_;
+  bool running_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The message box is for a player at a screen; headless runs (tests, CI) only get standard error.
