@@ -32,6 +32,7 @@
 #include "bench/game_fixture.h"
 #include "shell/form1.h"
 #include "toolkit/keys.h"
+#include "toolkit/media_length.h"
 #include "toolkit/real_platform.h"
 
 extern char** environ;
@@ -278,6 +279,14 @@ int measure_title() {
   run_for(10000);
   const double pct = 100 * (cpu_s() - cpu0) / ((now_ns() - t0) / 1e9);
   std::printf("cpu idle on the title: %.2f %% of one core  [10 s, title music playing]\n", pct);
+  // The same with the music switched off from the menu: what is left besides the synthesizer.
+  g.f.mnb_mci_Click(0);
+  run_for(1000);
+  const double cpu1 = cpu_s();
+  const long long t1 = now_ns();
+  run_for(10000);
+  std::printf("cpu idle on the title, music off: %.2f %% of one core  [10 s]\n",
+              100 * (cpu_s() - cpu1) / ((now_ns() - t1) / 1e9));
   return 0;
 }
 
@@ -429,12 +438,16 @@ int measure_startup() {
     title.push_back(at["title"]);
   }
   const double s = quantile(splash, 0.5), c = quantile(credit, 0.5), t = quantile(title, 0.5);
+  // The credit holds until its 2 s timer has ticked and its jingle has ended, whichever is later.
+  const std::string folder = program.substr(0, program.rfind('/'));
+  const double hold =
+      std::max(2000.0, static_cast<double>(tk::wav_length_ms(folder + "/quilm.wav").value_or(0)));
   std::printf("start-up, exec to staff splash shown: %.1f ms  [median of 5]\n", s);
   std::printf("start-up, exec to credit shown: %.1f ms  [median of 5]\n", c);
   std::printf(
-      "start-up, exec to title shown: %.1f ms; credit to title %.1f ms, of which the credit's 2000 ms "
-      "timer holds 2000  [median of 5]\n",
-      t, t - c);
+      "start-up, exec to title shown: %.1f ms; credit to title %.1f ms, of which the credit holds %.0f "
+      "(its timer and jingle) and the rest is our own  [median of 5]\n",
+      t, t - c, hold);
   return 0;
 }
 
