@@ -1,6 +1,5 @@
 // The title screen, the hub between games, with its blinking prompt, and the menu items that act on the
 // game: the level, Quit and the two Help windows.
-#include <cstdlib>
 #include <string>
 
 #include "shell/form1.h"
@@ -57,8 +56,6 @@ void Form1::prog_title() {
   for (auto& item : mnb_gamelevel) item.set_enabled(true);
   keyflag = 1;
   busyflag = 0;
-  // Lets a test of the built program see that start-up reached the title.
-  if (std::getenv("KOSTRAVE_EXIT_AT_TITLE") != nullptr) sys.quit();
 }
 
 void Form1::tim_title_Timer() {
