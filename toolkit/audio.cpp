@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "toolkit/media_length.h"
 #include "toolkit/text_file.h"
@@ -43,6 +46,9 @@ bool has_midi_extension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
+// Far more than any tune needs; a file this long is not one.
+constexpr std::size_t kMaxMidiBytes = 16 << 20;
+
 // A Standard MIDI File, by its content as the mixer would tell it.
 bool is_smf(const std::string& bytes) { return bytes.size() >= 14 && bytes.compare(0, 4, "MThd") == 0; }
 
@@ -59,8 +65,11 @@ AudioSystem::AudioSystem() {
   Mix_AllocateChannels(kChannels);
   Mix_ChannelFinished(on_channel_finished);
   Mix_HookMusicFinished(on_music_finished);
-  for (const char* candidate : kSoundFonts) {
-    if (is_file(candidate) && Mix_SetSoundFonts(candidate) != 0) {
+  // KOSTRAVE_SOUNDFONT names the one SoundFont to try instead (a test names a missing one to play without).
+  std::vector<std::string> candidates(std::begin(kSoundFonts), std::end(kSoundFonts));
+  if (const char* chosen = std::getenv("KOSTRAVE_SOUNDFONT")) candidates = {chosen};
+  for (const std::string& candidate : candidates) {
+    if (is_file(candidate) && Mix_SetSoundFonts(candidate.c_str()) != 0) {
       sound_font_ = candidate;
       break;
     }
@@ -120,11 +129,12 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   // Without a SoundFont the mixer falls back to a synthesizer that cannot play our tunes.
   if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
   LoadedMusic entry;
-  if (std::optional<std::string> bytes = read_file(path); bytes && is_smf(*bytes)) {
+  if (std::optional<std::string> head = read_file(path, 14); head && is_smf(*head)) {
     // FluidSynth reports a tune as playing for 2 to 3 s after its last note, so its own events say when
     // it ends; a file whose events cannot be read is damaged and does not play.
     entry.music.length_ms = midi_length_ms(path);
-    if (!entry.music.length_ms || !ensure_synth()) return nullptr;
+    std::optional<std::string> bytes = read_file(path, kMaxMidiBytes);
+    if (!entry.music.length_ms || !bytes || bytes->size() >= kMaxMidiBytes || !ensure_synth()) return nullptr;
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }
