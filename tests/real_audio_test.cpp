@@ -4,12 +4,17 @@
 #include <stdlib.h>
 
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/sound_fixtures.h"
 #include "toolkit/media.h"
@@ -188,6 +193,50 @@ TEST_F(RealAudio, TunesAndAWavJingleTakeTurnsOnTheMusicStream) {
     EXPECT_GE(took, length_ms - 40) << file;
     EXPECT_LT(took, length_ms + 150) << file;
   }
+}
+
+// The SoundFont is read once, for the first tune: a second tune sounds even when the SoundFont file has
+// gone since, where a synthesizer built for each file would load nothing and play silence. SDL's disk
+// driver writes what was played (16-bit stereo); the second tune ends the file.
+TEST_F(RealAudio, ASecondTuneSoundsOnTheSoundFontLoadedForTheFirst) {
+  std::string font;
+  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+    if (font.empty() && fs::exists(p)) font = p;
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  sys_.reset();
+  fs::copy_file(font, dir_ + "/font.sf2");
+  fixtures::write_midi(dir_ + "/second.mid", kMidiMs);
+  const std::string raw = dir_ + "/played.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  setenv("KOSTRAVE_SOUNDFONT", (dir_ + "/font.sf2").c_str(), 1);
+  sys_ = std::make_unique<tk::RealPlatform>(dir_);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("KOSTRAVE_SOUNDFONT");
+  tk::MediaChannel channel;
+  channel.create(*sys_, tk::ChannelKind::Music, 0);
+  for (const char* file : {"jingle.mid", "second.mid"}) {
+    channel.command("close");
+    channel.set_file_name(file);
+    channel.command("open");
+    ASSERT_TRUE(channel.is_open()) << file;
+    fs::remove(dir_ + "/font.sf2");
+    channel.set_from(0);
+    channel.command("play");
+    ASSERT_GE(stop_wait(channel, 2000), 0) << file;
+  }
+  sys_.reset();  // closes the device and its file
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4u * 44100 * kMidiMs / 1000) << "the disk driver wrote too little";
+  int loudest = 0;
+  for (std::size_t i = bytes.size() * 3 / 4 & ~std::size_t{1}; i + 1 < bytes.size(); i += 2)
+    loudest = std::max(
+        loudest,
+        std::abs(static_cast<int>(static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)))));
+  EXPECT_GT(loudest, 1000) << "the second tune was silent";
 }
 
 using RealAudioDeathTest = RealAudio;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,15 @@ bool has_midi_extension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
-// Far more than any tune needs; a file this long is not one.
+// Far more than any tune needs.
 constexpr std::size_t kMaxMidiBytes = 16 << 20;
 
 // A Standard MIDI File, by its content as the mixer would tell it.
-bool is_smf(const std::string& bytes) { return bytes.size() >= 14 && bytes.compare(0, 4, "MThd") == 0; }
+bool is_smf(const std::string& path) {
+  char head[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(head, sizeof head) && std::string(head, sizeof head) == "MThd";
+}
 
 }  // namespace
 
@@ -129,12 +134,12 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   // Without a SoundFont the mixer falls back to a synthesizer that cannot play our tunes.
   if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
   LoadedMusic entry;
-  if (std::optional<std::string> head = read_file(path, 14); head && is_smf(*head)) {
+  if (is_smf(path)) {
     // FluidSynth reports a tune as playing for 2 to 3 s after its last note, so its own events say when
     // it ends; a file whose events cannot be read is damaged and does not play.
     entry.music.length_ms = midi_length_ms(path);
     std::optional<std::string> bytes = read_file(path, kMaxMidiBytes);
-    if (!entry.music.length_ms || !bytes || bytes->size() >= kMaxMidiBytes || !ensure_synth()) return nullptr;
+    if (!entry.music.length_ms || !bytes || !ensure_synth()) return nullptr;
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }

@@ -69,7 +69,7 @@ class AudioSystem {
     void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
   };
   // One synthesizer and one SoundFont load for every tune, made when the first MIDI file opens:
-  // SDL_mixer would build a synthesizer and load the SoundFont again for each file (about 10 MB and
+  // SDL_mixer would build a synthesizer and load the SoundFont again for each file (about 9 MB and
   // 20 to 70 ms each).
   bool ensure_synth();
   static void SDLCALL render_midi(void* self, Uint8* stream, int len);
