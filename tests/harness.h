@@ -53,6 +53,8 @@ class Harness {
   void at(long long t_ms, std::function<void()> fn);
 
   // ---- the clock ----
+  // A stop wait that begins inside an event runs to its end and may carry the clock past the time asked
+  // for; to look at the game while it waits, schedule the look with at().
   long long now() const { return sys.now_ms(); }
   void run(long long ms) { sys.run_for(ms); }
   void run_to(long long t_ms) { sys.run_until(t_ms); }
@@ -60,6 +62,7 @@ class Harness {
   bool run_until(const std::function<bool()>& pred, long long bound_ms = 120000);
 
   // ---- sound ----
+  // Applies from the next play of that file, also on a channel opened before.
   void set_length(const std::string& bare_name, long long ms) { sys.set_length(bare_name, ms); }
   // How often `command` ("play", "open", "stop", ...) went to a channel holding `bare_name`.
   int count(const std::string& bare_name, const std::string& command) const;
