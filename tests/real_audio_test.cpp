@@ -214,17 +214,20 @@ TEST_F(RealAudio, ASecondTuneSoundsOnTheSoundFontLoadedForTheFirst) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
   unsetenv("KOSTRAVE_SOUNDFONT");
-  tk::MediaChannel channel;
-  channel.create(*sys_, tk::ChannelKind::Music, 0);
-  for (const char* file : {"jingle.mid", "second.mid"}) {
-    channel.command("close");
-    channel.set_file_name(file);
-    channel.command("open");
-    ASSERT_TRUE(channel.is_open()) << file;
-    fs::remove(dir_ + "/font.sf2");
-    channel.set_from(0);
-    channel.command("play");
-    ASSERT_GE(stop_wait(channel, 2000), 0) << file;
+  {
+    // The channel goes before the platform whose mixer it plays on.
+    tk::MediaChannel channel;
+    channel.create(*sys_, tk::ChannelKind::Music, 0);
+    for (const char* file : {"jingle.mid", "second.mid"}) {
+      channel.command("close");
+      channel.set_file_name(file);
+      channel.command("open");
+      ASSERT_TRUE(channel.is_open()) << file;
+      fs::remove(dir_ + "/font.sf2");
+      channel.set_from(0);
+      channel.command("play");
+      ASSERT_GE(stop_wait(channel, 2000), 0) << file;
+    }
   }
   sys_.reset();  // closes the device and its file
   std::ifstream in(raw, std::ios::binary);
