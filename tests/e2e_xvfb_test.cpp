@@ -694,4 +694,23 @@ TEST_F(E2eXvfb, DamagedRankingFileStopsWithAMessageBox) {
   EXPECT_EQ(folder.read("ranking.txt"), damaged);
 }
 
+// Without manual.jpg the how-to-play window (Ctrl+M on the title) stops the program with a message box.
+TEST_F(E2eXvfb, MissingManualPictureStopsWhenTheHelpOpens) {
+  ProgramFolder folder;
+  std::filesystem::remove(folder.file("manual.jpg"));
+  Player p(*x_, folder, {});
+  ASSERT_TRUE(p.attach(20000)) << p.errors();
+  ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
+  p.key("ctrl+m");
+  const std::string box = p.find_window("KOSTRAVE VEZAD", 10000);
+  ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
+  p.screen("message-box");
+  p.key("Return", box);
+  const std::optional<int> code = p.exit_code(10000);
+  ASSERT_TRUE(code.has_value()) << "the program did not end after OK; shots in " << p.shots();
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(p.errors().find("cannot load picture manual.jpg: file not found"), std::string::npos)
+      << p.errors();
+}
+
 }  // namespace
