@@ -49,14 +49,14 @@ struct Coverage {
   int help_windows = 0;
   int switch_flips = 0;
   int deepest_stage = 0;
-  int steps_while_sounding = 0;  // bot events that ran while some procedure may be waiting on a channel
+  int steps_in_waits = 0;  // bot events that ran while a sound that is waited for played
 
   std::string text() const {
     std::ostringstream s;
     s << games << " games, " << clears << " clears, " << endings << " endings, " << rank_ins << " rank-ins, "
       << game_overs << " game-over shows, " << bonus_windows << " bonus windows, " << cocktails
       << " cocktails, " << help_windows << " help windows, " << switch_flips << " sound switch clicks, "
-      << steps_while_sounding << " bot events during a sound, deepest stage index " << deepest_stage;
+      << steps_in_waits << " bot events during waited-for sounds, deepest stage index " << deepest_stage;
     return s.str();
   }
 };
@@ -258,17 +258,19 @@ class SoakBot {
   }
 
   // ---- the bot ----
-  bool something_sounds() const {
-    if (h.f.mmc_bgm.mode() != tk::kModeStop && h.f.scene != kv::scene_title) return true;
+  // Whether a stop wait may be under way: an effect sounds, or a jingle (credit, clear, game over) does.
+  bool a_wait_may_run() const {
     for (const auto& channel : h.f.mmc_gamese) {
       if (channel.mode() != tk::kModeStop) return true;
     }
-    return false;
+    const bool jingle =
+        h.f.scene == kv::scene_appstart || h.f.scene == kv::scene_clear || h.f.pic_gameover.visible();
+    return jingle && h.f.mmc_bgm.mode() != tk::kModeStop;
   }
 
   // One bot event: mostly a move that suits the scene, sometimes anything at all; then the next one.
   void step() {
-    if (something_sounds()) ++cov.steps_while_sounding;
+    if (a_wait_may_run()) ++cov.steps_in_waits;
     steer();
     if (chance(0.2)) {
       chaos();
@@ -525,6 +527,10 @@ void run_soak(const SoakCase& c) {
                          << " --gtest_filter=SoakReplay.Replay";
   std::printf("[ soak     ] seed %u%s: %s\n", c.seed, c.without_media ? " (no media files)" : "",
               bot.cov.text().c_str());
+  // Steering keeps the bot going past the first stage and into the table; without it the soak would only
+  // ever see the first floor.
+  EXPECT_GT(bot.cov.clears, 0) << "no stage was cleared: steer the bot again";
+  EXPECT_GT(bot.cov.rank_ins, 0) << "no game ranked in: steer the bot again";
   // Whatever was saved along the way is still a table the game can read.
   EXPECT_NO_THROW(bot.h.f.prog_rankingread());
 }
