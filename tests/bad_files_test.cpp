@@ -70,8 +70,8 @@ const Damage kDamages[] = {
     {"binary garbage", [](const std::string& b) { return std::string(b.size(), '\x81'); }},
 };
 
-// A screen picture cut short or holding no picture ends start-up with a message naming it; Qt would show
-// a cut JPEG grey below the cut without a word. The file is left as it was.
+// A screen picture cut short or holding no picture ends start-up with a message naming it, and the file is
+// left as it was. Regression: a JPEG cut short used to load without a word, grey below the cut.
 TEST(BadPictures, DamagedScreenPictureIsFatalAndNamesTheFile) {
   const char* files[] = {"title.jpg", "gameback.jpg", "bonuswin.jpg",
                          "go_g.jpg",  "ending.jpg",   "ranking.jpg"};
@@ -143,16 +143,16 @@ TEST(BadPicturesProgram, CutShortPictureEndsTheProgramAndAnotherFormatPlays) {
 
 // ---- ranking.txt that the player's user may not touch ----
 
-// Runs fn in a child process as user nobody (root writes through any file mode); returns the message of
-// the fatal error it ended with, or "" when it ended without one.
+// Runs fn in a child process as a user that file modes bind (nobody, when we are root, who writes through
+// any mode); returns the message of the fatal error it ended with, or "" when it ended without one.
 std::string fatal_message_as_nobody(const std::function<void()>& fn) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return "no pipe";
   const pid_t pid = fork();
   if (pid == 0) {
     close(pipe_fds[0]);
-    std::string message = "ran as root";
-    if (setgid(65534) == 0 && setuid(65534) == 0) message = fatal_message_of(fn);
+    std::string message = "could not become user nobody";
+    if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) message = fatal_message_of(fn);
     if (write(pipe_fds[1], message.data(), message.size()) < 0) _exit(2);
     _exit(0);  // no destructors: the parent owns the folder
   }
