@@ -64,7 +64,8 @@ AudioSystem::AudioSystem() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ready_ = open_device();
   if (!ready_) {
-    std::fprintf(stderr, "kostrave: no sound device works (%s); the game plays in silence\n", SDL_GetError());
+    std::fprintf(stderr, "%s: no sound device works (%s); the game plays in silence\n",
+                 QCoreApplication::applicationName().toLocal8Bit().constData(), SDL_GetError());
     return;
   }
   Mix_AllocateChannels(kChannels);

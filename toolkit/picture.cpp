@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -58,7 +59,8 @@ Picture Picture::from_resource(const std::string& name) {
   QImageReader reader(QString::fromStdString(":/embedded/" + name));
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
-    std::fprintf(stderr, "kostrave: the embedded picture %s is missing from the program (%s)\n", name.c_str(),
+    std::fprintf(stderr, "%s: the embedded picture %s is missing from the program (%s)\n",
+                 QCoreApplication::applicationName().toLocal8Bit().constData(), name.c_str(),
                  reader.errorString().toLocal8Bit().constData());
     std::abort();
   }

@@ -145,10 +145,11 @@ void RealPlatform::quit() {
 
 void RealPlatform::fatal(const std::string& message) {
   ending_ = true;
-  std::fprintf(stderr, "kostrave: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+               message.c_str());
   std::fflush(stderr);
   if (on_real_display())
-    QMessageBox::critical(nullptr, QStringLiteral("KOSTRAVE VEZAD"), QString::fromStdString(message),
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), QString::fromStdString(message),
                           QMessageBox::Ok, QMessageBox::Ok);
   audio_->close();
   std::fflush(nullptr);
