@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir) != nullptr) setenv("XDG_RUNTIME_DIR", dir, 0);
   }
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("kostrave"));  // as the program names itself
   tk::RealPlatform::install_fonts();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
