@@ -394,6 +394,22 @@ class Player {
     return "";
   }
 
+  // Polls until the program shows a window beside its main window (a message box, whatever its title);
+  // its id, or "".
+  std::string find_other_window(int bound_ms) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+      const ToolRun r = run_tool(display_, "xdotool",
+                                 {"search", "--onlyvisible", "--pid", QString::number(program_.processId())});
+      for (const QByteArray& id : r.out.trimmed().split('\n')) {
+        if (!id.isEmpty() && id.toStdString() != window_) return id.toStdString();
+      }
+      pause_ms(100);
+    } while (clock.elapsed() < bound_ms && program_.state() != QProcess::NotRunning);
+    return "";
+  }
+
   bool attach(int bound_ms) {
     window_ = find_window("KOSTRAVE VEZAD for Windows", bound_ms);
     return !window_.empty();
@@ -682,7 +698,7 @@ TEST_F(E2eXvfb, DamagedRankingFileStopsWithAMessageBox) {
   ASSERT_TRUE(p.attach(20000)) << p.errors();
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("x");
-  const std::string box = p.find_window("KOSTRAVE VEZAD", 10000);
+  const std::string box = p.find_other_window(10000);
   ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
   p.screen("message-box");
   p.key("Return", box);
@@ -702,7 +718,7 @@ TEST_F(E2eXvfb, MissingManualPictureStopsWhenTheHelpOpens) {
   ASSERT_TRUE(p.attach(20000)) << p.errors();
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("ctrl+m");
-  const std::string box = p.find_window("KOSTRAVE VEZAD", 10000);
+  const std::string box = p.find_other_window(10000);
   ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
   p.screen("message-box");
   p.key("Return", box);
