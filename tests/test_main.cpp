@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <filesystem>
+#include <string>
 
 #include "toolkit/real_platform.h"
 
@@ -12,13 +14,22 @@ int main(int argc, char** argv) {
   setenv("QT_SCALE_FACTOR", "1", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+  std::string made_runtime_dir;  // removed again at the end; child processes inherit it
   if (getenv("XDG_RUNTIME_DIR") == nullptr) {
     char dir[] = "/tmp/kostrave-xdg-XXXXXX";
-    if (mkdtemp(dir) != nullptr) setenv("XDG_RUNTIME_DIR", dir, 0);
+    if (mkdtemp(dir) != nullptr) {
+      made_runtime_dir = dir;
+      setenv("XDG_RUNTIME_DIR", dir, 0);
+    }
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kostrave"));  // as the program names itself
   tk::RealPlatform::install_fonts();
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (!made_runtime_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(made_runtime_dir, ec);
+  }
+  return result;
 }
