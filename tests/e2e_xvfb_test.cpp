@@ -11,7 +11,6 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStringList>
-#include <QThread>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -38,8 +37,6 @@ bool on_path(const std::string& tool) {
   }
   return false;
 }
-
-void pause_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
 // An X server of our own on a display it picks itself (-displayfd), stopped again at the end.
 class XServer {
@@ -389,7 +386,7 @@ class Player {
           run_tool(display_, "xdotool", {"search", "--name", QString::fromStdString("^" + name + "$")});
       const QList<QByteArray> ids = r.out.trimmed().split('\n');
       if (r.code == 0 && !ids.isEmpty() && !ids.last().isEmpty()) return ids.last().toStdString();
-      pause_ms(100);
+      program_.waitForFinished(100);  // between looks; returns at once if the program ends
     } while (clock.elapsed() < bound_ms && program_.state() != QProcess::NotRunning);
     return "";
   }
@@ -405,7 +402,7 @@ class Player {
       for (const QByteArray& id : r.out.trimmed().split('\n')) {
         if (!id.isEmpty() && id.toStdString() != window_) return id.toStdString();
       }
-      pause_ms(100);
+      program_.waitForFinished(100);  // between looks; returns at once if the program ends
     } while (clock.elapsed() < bound_ms && program_.state() != QProcess::NotRunning);
     return "";
   }
