@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "toolkit/keys.h"
@@ -72,6 +73,11 @@ void Harness::at(long long t_ms, std::function<void()> fn) { sys.at(t_ms, std::m
 
 bool Harness::run_until(const std::function<bool()>& pred, long long bound_ms) {
   return sys.run_until(pred, bound_ms);
+}
+
+void Harness::give_length(const std::string& bare_name, long long ms) {
+  if (!fs::exists(path(bare_name))) std::ofstream(path(bare_name)) << "stand-in";
+  set_length(bare_name, ms);
 }
 
 int Harness::count(const std::string& bare_name, const std::string& command) const {
@@ -150,7 +156,8 @@ QImage Harness::expected_tile() const {
 
 QImage Harness::expected_chara(int code, int frame) const {
   const int index = code == 0 ? frame : 2 * code + frame;
-  return compose(expected_tile(), strip_cell(f.pic_charadata[1], index), strip_cell(f.pic_charadata[0], index));
+  return compose(expected_tile(), strip_cell(f.pic_charadata[1], index),
+                 strip_cell(f.pic_charadata[0], index));
 }
 
 QImage Harness::expected_dazuz(int colour_cell) const {

@@ -15,9 +15,8 @@
 
 struct HarnessOptions {
   std::uint32_t seed = 1;
-  bool copy_assets = true;                  // copy assets/ into the program folder
-  std::vector<std::string> remove_files;    // then delete these from it (bad-input tests)
-  bool show_window = false;                 // show the main window on the offscreen platform
+  bool copy_assets = true;                // copy assets/ into the program folder
+  std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
 };
 
 // A program folder in /tmp that is removed again.
@@ -64,6 +63,8 @@ class Harness {
   // ---- sound ----
   // Applies from the next play of that file, also on a channel opened before.
   void set_length(const std::string& bare_name, long long ms) { sys.set_length(bare_name, ms); }
+  // The same, first putting a stand-in file in the folder when it has none, so the channel opens.
+  void give_length(const std::string& bare_name, long long ms);
   // How often `command` ("play", "open", "stop", ...) went to a channel holding `bare_name`.
   int count(const std::string& bare_name, const std::string& command) const;
   // Times (ms) of each "play" of bare_name.

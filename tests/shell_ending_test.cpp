@@ -2,7 +2,6 @@
 // prompt, and Z on to the ranking.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,12 +9,6 @@
 #include "toolkit/keys.h"
 
 namespace {
-
-void give_length(Harness& h, const std::string& file, long long ms) {
-  std::ifstream probe(h.path(file));
-  if (!probe) std::ofstream(h.path(file)) << "stand-in";
-  h.set_length(file, ms);
-}
 
 // Tick of tim_endingmes at which line k is shown and hidden.
 int shown_at(int k) { return k < 13 ? 40 * k + 10 : 530; }
@@ -27,13 +20,13 @@ class ShellEnding : public ::testing::Test {
   long long ending_at = 0;
 
   void SetUp() override {
-    give_length(h, "quilm.wav", 100);
-    give_length(h, "se_1.wav", 100);
-    give_length(h, "se_2.wav", 100);
-    give_length(h, "se_5.wav", 100);
-    give_length(h, "bgm_D.mid", 100);
+    h.give_length("quilm.wav", 100);
+    h.give_length("se_1.wav", 100);
+    h.give_length("se_2.wav", 100);
+    h.give_length("se_5.wav", 100);
+    h.give_length("bgm_D.mid", 100);
     for (const char* music : {"bgm_3.mid", "bgm_9.mid", "bgm_A.mid", "bgm_B.mid"})
-      give_length(h, music, 60000);
+      h.give_length(music, 60000);
   }
 
   // The road into the ending: the sixth stage cleared, its tally, the final words, Z.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,26 +10,20 @@
 
 namespace {
 
-void give_length(Harness& h, const std::string& file, long long ms) {
-  std::ifstream probe(h.path(file));
-  if (!probe) std::ofstream(h.path(file)) << "stand-in";
-  h.set_length(file, ms);
-}
-
 class ShellGameOver : public ::testing::Test {
  protected:
   Harness h;
   static constexpr long long kShow = 3000;  // tim_gameover
 
   void SetUp() override {
-    give_length(h, "quilm.wav", 100);
-    give_length(h, "se_1.wav", 100);
-    give_length(h, "se_2.wav", 100);
-    give_length(h, "se_5.wav", 100);
+    h.give_length("quilm.wav", 100);
+    h.give_length("se_1.wav", 100);
+    h.give_length("se_2.wav", 100);
+    h.give_length("se_5.wav", 100);
     for (const char* music : {"bgm_0.mid", "bgm_1.mid", "bgm_2.mid", "bgm_A.mid", "bgm_B.mid"}) {
-      give_length(h, music, 60000);
+      h.give_length(music, 60000);
     }
-    give_length(h, "bgm_E.mid", 1000);
+    h.give_length("bgm_E.mid", 1000);
   }
 };
 
@@ -72,8 +65,8 @@ TEST_F(ShellGameOver, ShowLastsTheLongerOfTimerAndJingle) {
   for (const Case c : {Case{1000, true, 3000}, Case{5000, true, 5000}, Case{5000, false, 3000}}) {
     SCOPED_TRACE("jingle " + std::to_string(c.jingle_ms) + (c.music_on ? " ms" : " ms, music off"));
     Harness g;
-    give_length(g, "quilm.wav", 100);
-    give_length(g, "bgm_E.mid", c.jingle_ms);
+    g.give_length("quilm.wav", 100);
+    g.give_length("bgm_E.mid", c.jingle_ms);
     g.start_stage(0);
     if (!c.music_on) {
       ASSERT_TRUE(g.click(g.f.mnb_mci[0]));

@@ -1,7 +1,6 @@
 // The stage clear: the clear screen, its jingle, the bonus tally and the road on to the next stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,12 +8,6 @@
 #include "toolkit/keys.h"
 
 namespace {
-
-void give_length(Harness& h, const std::string& file, long long ms) {
-  std::ifstream probe(h.path(file));
-  if (!probe) std::ofstream(h.path(file)) << "stand-in";
-  h.set_length(file, ms);
-}
 
 class ShellClear : public ::testing::Test {
  protected:
@@ -24,14 +17,14 @@ class ShellClear : public ::testing::Test {
   static constexpr long long kStep = 50;    // tim_clearbonus
 
   void SetUp() override {
-    give_length(h, "quilm.wav", 100);
-    give_length(h, "se_1.wav", 100);
-    give_length(h, "se_2.wav", 100);
-    give_length(h, "se_5.wav", 100);
+    h.give_length("quilm.wav", 100);
+    h.give_length("se_1.wav", 100);
+    h.give_length("se_2.wav", 100);
+    h.give_length("se_5.wav", 100);
     for (const char* music : {"bgm_0.mid", "bgm_1.mid", "bgm_2.mid", "bgm_3.mid", "bgm_B.mid"}) {
-      give_length(h, music, 60000);
+      h.give_length(music, 60000);
     }
-    give_length(h, "bgm_D.mid", 1000);
+    h.give_length("bgm_D.mid", 1000);
   }
 
   // A stage in play is cleared as the removal show would clear it, with these cocktails and score.
@@ -112,8 +105,8 @@ TEST_F(ShellClear, BonusesFollowStageAndCocktails) {
         Case{5, 2, "STAGE  6", " 30000", " 4000", 30}}) {
     SCOPED_TRACE(c.label);
     Harness g;
-    give_length(g, "quilm.wav", 100);
-    give_length(g, "bgm_D.mid", 1000);
+    g.give_length("quilm.wav", 100);
+    g.give_length("bgm_D.mid", 1000);
     g.start_stage(c.stage);
     g.f.cocktail = c.cocktails;
     g.f.score = 0;
@@ -197,9 +190,9 @@ TEST_F(ShellClear, ZLeadsToTheNextStageOrItsIntro) {
                        Case{5, kv::scene_stagedemo, "おめでとう、あなたはすべてのステージで"}}) {
     SCOPED_TRACE("cleared stage index " + std::to_string(c.stage));
     Harness g;
-    give_length(g, "quilm.wav", 100);
-    give_length(g, "bgm_D.mid", 100);
-    give_length(g, "bgm_B.mid", 60000);
+    g.give_length("quilm.wav", 100);
+    g.give_length("bgm_D.mid", 100);
+    g.give_length("bgm_B.mid", 60000);
     g.start_stage(c.stage);
     g.f.prog_clear();
     ASSERT_TRUE(g.run_until([&] { return g.f.keyflag == 1; }, 10000));

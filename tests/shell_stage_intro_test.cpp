@@ -2,7 +2,6 @@
 // passes straight into play at the other stages.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,12 +9,6 @@
 #include "toolkit/keys.h"
 
 namespace {
-
-void give_length(Harness& h, const std::string& file, long long ms) {
-  std::ifstream probe(h.path(file));
-  if (!probe) std::ofstream(h.path(file)) << "stand-in";
-  h.set_length(file, ms);
-}
 
 class ShellIntro : public ::testing::Test {
  protected:
@@ -25,11 +18,11 @@ class ShellIntro : public ::testing::Test {
   static constexpr long long kSelect = 400;  // se_select
 
   void SetUp() override {
-    give_length(h, "quilm.wav", 100);
-    give_length(h, "se_2.wav", kStart);
-    give_length(h, "se_5.wav", kSelect);
+    h.give_length("quilm.wav", 100);
+    h.give_length("se_2.wav", kStart);
+    h.give_length("se_5.wav", kSelect);
     for (const char* music : {"bgm_0.mid", "bgm_1.mid", "bgm_2.mid", "bgm_3.mid", "bgm_9.mid", "bgm_B.mid"}) {
-      give_length(h, music, 60000);
+      h.give_length(music, 60000);
     }
     h.boot_to_title();
     title_at = h.now();
@@ -136,7 +129,7 @@ TEST_F(ShellIntro, ChoosesTheLineSetByStage) {
         Case{6, "おめでとう、あなたはすべてのステージで", "わたしといっしょに踊ってくれない…？"}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage));
     Harness g;
-    give_length(g, "quilm.wav", 100);
+    g.give_length("quilm.wav", 100);
     g.boot_to_title();
     g.f.stage = c.stage;
     g.key(tk::vk::kC);

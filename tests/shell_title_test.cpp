@@ -1,7 +1,6 @@
 // The title screen and the menu items that act on the game: level, Quit and the Help windows.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,24 +14,18 @@ namespace {
 int letter(char c) { return tk::vk::kA + (c - 'A'); }
 
 // Gives a sound file a length, shipping a stand-in file when the assets have none yet.
-void give_length(Harness& h, const std::string& file, long long ms) {
-  std::ifstream probe(h.path(file));
-  if (!probe) std::ofstream(h.path(file)) << "stand-in";
-  h.set_length(file, ms);
-}
-
 class ShellTitle : public ::testing::Test {
  protected:
   Harness h;
   long long title_at = 0;
 
   void SetUp() override {
-    give_length(h, "quilm.wav", 100);
-    give_length(h, "se_1.wav", 100);
-    give_length(h, "se_2.wav", 200);
-    give_length(h, "se_5.wav", 300);
-    give_length(h, "bgm_B.mid", 60000);
-    give_length(h, "bgm_A.mid", 60000);
+    h.give_length("quilm.wav", 100);
+    h.give_length("se_1.wav", 100);
+    h.give_length("se_2.wav", 200);
+    h.give_length("se_5.wav", 300);
+    h.give_length("bgm_B.mid", 60000);
+    h.give_length("bgm_A.mid", 60000);
     h.boot_to_title();
     title_at = h.now();
   }
@@ -178,7 +171,7 @@ TEST_F(ShellTitle, StartingAGameShutsTheLevelItems) {
   for (int vk : {tk::vk::kZ, tk::vk::kC}) {
     SCOPED_TRACE(vk == tk::vk::kZ ? "Z" : "C");
     Harness g;
-    give_length(g, "quilm.wav", 100);
+    g.give_length("quilm.wav", 100);
     g.boot_to_title();
     g.key_at(g.now() + 50, letter('E'), tk::kCtrlMask);  // inside the start sound's wait
     g.key(vk);
