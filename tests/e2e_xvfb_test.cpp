@@ -41,28 +41,49 @@ bool on_path(const std::string& tool) {
 // An X server of our own on a display it picks itself (-displayfd), stopped again at the end.
 class XServer {
  public:
+  // A server that reported a display but does not answer on it (seen once when several start together)
+  // is stopped and started again.
   XServer() {
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+      if (start_once() && answers()) return;
+      stop();
+      display_.clear();
+    }
+  }
+  ~XServer() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  bool start_once() {
     process_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!process_.waitForStarted(5000)) return;
+    if (!process_.waitForStarted(5000)) return false;
     QByteArray out;
     QElapsedTimer clock;
     clock.start();
-    while (!out.contains('\n') && clock.elapsed() < 15000) {
+    while (!out.contains('\n') && clock.elapsed() < 15000 && process_.state() == QProcess::Running) {
       process_.waitForReadyRead(500);
       out += process_.readAllStandardOutput();
     }
     if (out.contains('\n')) display_ = ":" + out.trimmed().toStdString();
+    return !display_.empty();
   }
-  ~XServer() {
+  bool answers() {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    probe.setProcessEnvironment(env);
+    probe.start("xdpyinfo", {});
+    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0 && process_.state() == QProcess::Running;
+  }
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
       process_.kill();
       process_.waitForFinished(2000);
     }
   }
-  const std::string& display() const { return display_; }
-
- private:
   QProcess process_;
   std::string display_;
 };
@@ -558,6 +579,19 @@ class E2eXvfb : public ::testing::Test {
   std::unique_ptr<XServer> x_;
 };
 
+// After a fatal fault: a message box shows, Enter closes it, the program ends with status 1 and has
+// written the message on standard error.
+void expect_fatal_box(Player& p, const std::string& message) {
+  const std::string box = p.find_other_window(10000);
+  ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
+  p.screen("message-box");
+  p.key("Return", box);
+  const std::optional<int> code = p.exit_code(10000);
+  ASSERT_TRUE(code.has_value()) << "the program did not end after OK; shots in " << p.shots();
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(p.errors().find(message), std::string::npos) << p.errors();
+}
+
 // A whole game at the real program: title, intro, moves, dances and a shout that scores, G, the game-over
 // show, a rank-in with a typed name saved by Z, back at the title, and Quit by its shortcut.
 TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
@@ -695,15 +729,7 @@ TEST_F(E2eXvfb, DamagedRankingFileStopsWithAMessageBox) {
   ASSERT_TRUE(p.attach(20000)) << p.errors();
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("x");
-  const std::string box = p.find_other_window(10000);
-  ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
-  p.screen("message-box");
-  p.key("Return", box);
-  const std::optional<int> code = p.exit_code(10000);
-  ASSERT_TRUE(code.has_value()) << "the program did not end after OK; shots in " << p.shots();
-  EXPECT_EQ(*code, 1);
-  EXPECT_NE(p.errors().find("ranking.txt line 2: score \"lots\" is not a whole number"), std::string::npos)
-      << p.errors();
+  expect_fatal_box(p, "ranking.txt line 2: score \"lots\" is not a whole number");
   EXPECT_EQ(folder.read("ranking.txt"), damaged);
 }
 
@@ -715,15 +741,7 @@ TEST_F(E2eXvfb, MissingManualPictureStopsWhenTheHelpOpens) {
   ASSERT_TRUE(p.attach(20000)) << p.errors();
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("ctrl+m");
-  const std::string box = p.find_other_window(10000);
-  ASSERT_FALSE(box.empty()) << "no message box; shots in " << p.shots();
-  p.screen("message-box");
-  p.key("Return", box);
-  const std::optional<int> code = p.exit_code(10000);
-  ASSERT_TRUE(code.has_value()) << "the program did not end after OK; shots in " << p.shots();
-  EXPECT_EQ(*code, 1);
-  EXPECT_NE(p.errors().find("cannot load picture manual.jpg: file not found"), std::string::npos)
-      << p.errors();
+  expect_fatal_box(p, "cannot load picture manual.jpg: file not found");
 }
 
 }  // namespace
