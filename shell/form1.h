@@ -222,9 +222,6 @@ class Form1 {
   void build_timers();
   void build_stores();
 
-  // A picture file of the current folder by its bare name; a missing or unreadable one is fatal.
-  tk::Picture load_picture(const std::string& bare_name);
-
   // Help windows: opened by the Help menu, closed by their OK button or close box.
   void show_form2();
   void show_form3();

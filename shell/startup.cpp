@@ -1,10 +1,9 @@
 // Start-up: the staff splash covers the loading of the screen pictures and the effect channels, then the
 // main window appears with the maker's credit and its jingle; when the jingle has ended the title opens.
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "shell/form1.h"
+#include "toolkit/picture.h"
 #include "windows/form4.h"
 
 void Form1::build_qmcredit() {
@@ -17,18 +16,6 @@ void Form1::build_qmcredit() {
                                      .align = tk::Align::Center});
   img_qmlogo.create(pic_qmcredit, {.left = 720, .top = 2160, .width = 6300, .height = 1035},
                     tk::Picture::from_resource("qmlogo.png"));
-}
-
-tk::Picture Form1::load_picture(const std::string& bare_name) {
-  const std::string path = sys.resolve(bare_name);
-  std::optional<tk::Picture> picture = tk::Picture::from_file(path);
-  if (!picture) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    sys.fatal("cannot load picture " + bare_name + ": " +
-              (exists ? "not a picture that can be read" : "file not found") + " (" + path + ")");
-  }
-  return *picture;
 }
 
 void Form1::Form_Load() {
@@ -59,7 +46,7 @@ void Form1::prog_dataset() {
       {"dazuz.jpg", pic_startzedro},  {"go_g.jpg", pic_go[0]},        {"go_o.jpg", pic_go[1]},
       {"gameover.jpg", pic_gameover}, {"bonuswin.jpg", pic_bonuswin},
   };
-  for (const Entry& e : pictures) e.box.set_picture(load_picture(e.file));
+  for (const Entry& e : pictures) e.box.set_picture(tk::load_picture(sys, e.file));
 }
 
 void Form1::prog_qmcredit() {

@@ -9,8 +9,11 @@
 #include <QImageReader>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "toolkit/native.h"
+#include "toolkit/platform.h"
 
 namespace tk {
 
@@ -74,5 +77,17 @@ int Picture::height_px() const { return image_->height(); }
 std::uint32_t Picture::pixel(int x_px, int y_px) const { return native::rgb_at(*image_, x_px, y_px); }
 
 const QImage& Picture::image() const { return *image_; }
+
+Picture load_picture(Platform& sys, const std::string& bare_name) {
+  const std::string path = sys.resolve(bare_name);
+  std::optional<Picture> picture = Picture::from_file(path);
+  if (!picture) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    sys.fatal("cannot load picture " + bare_name + ": " +
+              (exists ? "not a picture that can be read" : "file not found") + " (" + path + ")");
+  }
+  return *picture;
+}
 
 }  // namespace tk

@@ -10,6 +10,8 @@ class QImage;
 
 namespace tk {
 
+class Platform;
+
 class Picture {
  public:
   Picture();
@@ -29,5 +31,9 @@ class Picture {
  private:
   std::shared_ptr<const QImage> image_;
 };
+
+// A picture of the program folder by bare name. One that cannot be loaded ends the program through
+// sys.fatal with a message naming the file and what failed.
+Picture load_picture(Platform& sys, const std::string& bare_name);
 
 }  // namespace tk

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "toolkit/picture.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ Form3::~Form3() = default;
 
 void Form3::Form_Load() {
   owner_.sys.chdir_program_folder();
-  pic_manual.set_picture(owner_.load_picture("manual.jpg"));
+  pic_manual.set_picture(tk::load_picture(owner_.sys, "manual.jpg"));
   cmb_manual.set_enabled(true);
 }
 

@@ -3,6 +3,7 @@
 #include "windows/form4.h"
 
 #include "shell/form1.h"
+#include "toolkit/picture.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ Form4::~Form4() = default;
 
 void Form4::Form_Load() {
   owner_.sys.chdir_program_folder();
-  pic_staff.set_picture(owner_.load_picture("staff.jpg"));
+  pic_staff.set_picture(tk::load_picture(owner_.sys, "staff.jpg"));
   owner_.sys.do_events();
   win.center_on_screen();
   win.show();
