@@ -325,6 +325,18 @@ TEST_F(TextFile, WriteRemovesWhatWritesCutShortLeftBehind) {
   for (const std::string& name : expected) EXPECT_TRUE(fs::exists(path(name))) << name;
 }
 
+// A temporary name that is another file's second name is dropped, never written through.
+TEST_F(TextFile, WriteNeverWritesThroughAHardLinkAtItsTemporaryName) {
+  const std::string target = path("ranking.txt");
+  put(target, "old");
+  put(path("precious"), "keep me");
+  fs::create_hard_link(path("precious"), path("ranking.txt.tmp"));
+  ASSERT_EQ(tk::write_file_atomic(target, "new"), std::nullopt);
+  EXPECT_EQ(tk::read_file(target), "new");
+  EXPECT_EQ(tk::read_file(path("precious")), "keep me");
+  EXPECT_EQ(strays({"ranking.txt", "precious"}), std::vector<std::string>{});
+}
+
 // Writes killed at any point leave the old text or the new one, whole, and at most one file beside it,
 // which the next write takes away.
 TEST_F(TextFile, WritesKilledAtAnyPointLeaveOneWholeTextAndAtMostOneStray) {

@@ -108,10 +108,14 @@ int open_temp(const std::string& temp) {
     struct stat named {};
     if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
-      if (S_ISREG(held.st_mode)) return fd;
-      ::close(fd);
-      errno = EEXIST;
-      return -1;
+      if (!S_ISREG(held.st_mode)) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+      }
+      if (held.st_nlink == 1) return fd;
+      // A second name of some other file is never written through: only the name goes.
+      ::unlink(temp.c_str());
     }
     ::close(fd);
   }
