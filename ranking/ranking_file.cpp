@@ -69,7 +69,8 @@ void Form1::prog_rankingsave() {
     table.scores[i] = rankscore[i];
     table.stages[i] = rankstage[i];
   }
-  // Written whole beside the old file and renamed over it: a failed save never leaves a short table.
+  // Written whole beside the old file and renamed over it (over its own bytes in a folder the player may not
+  // write): a failed save never leaves a short table.
   if (auto failure = tk::write_file_atomic(sys.resolve(kFileName), ranking_text(table))) {
     sys.fatal(std::string(kFileName) + ": the table could not be saved: " + *failure);
   }

@@ -177,18 +177,47 @@ class BadRankingAccess : public RankingTest {
   void TearDown() override { chmod(h.folder.path.c_str(), 0755); }
 };
 
-// A program folder that the player cannot write stops the save with a message; the table on disk keeps
-// every byte and nothing is left beside it.
-TEST_F(BadRankingAccess, ReadOnlyProgramFolderAtSaveStopsTheGameAndKeepsTheTable) {
-  finish_game(900, 2);
-  ASSERT_EQ(h.f.rankin, 0);
-  const std::string before = file_bytes();
-  ASSERT_EQ(chmod(h.folder.path.c_str(), 0555), 0);
-  const std::string message = fatal_message_as_nobody([&] { h.f.prog_rankingsave(); });
-  EXPECT_EQ(message,
-            "ranking.txt: the table could not be saved: cannot write " + file_path() + ": Permission denied");
-  EXPECT_EQ(file_bytes(), before);
-  EXPECT_TRUE(stray_files().empty());
+// The save as the player: a ranking.txt they may not write stops the game with a message and keeps every
+// byte, wherever it lies; one they may write in a folder they may not (a shared install) is saved in place.
+// Regression: a read-only ranking.txt in a writable folder was replaced without a word, and a shared
+// install could not be saved at all.
+TEST_F(BadRankingAccess, SaveAsThePlayerWritesOnlyWhatTheyMayWrite) {
+  struct Case {
+    const char* what;
+    mode_t file_mode;
+    mode_t folder_mode;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"read-only file, writable folder", 0444, 0777, false},
+      {"read-only file, read-only folder", 0444, 0555, false},
+      {"writable file, read-only folder", 0666, 0555, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chmod(h.folder.path.c_str(), 0755);
+    write_table(entries_with_scores({500, 400, 300, 200, 100}));
+    finish_game(900, 2);
+    ASSERT_EQ(h.f.rankin, 0);
+    const std::string before = file_bytes();
+    ASSERT_EQ(chmod(file_path().c_str(), c.file_mode), 0);
+    ASSERT_EQ(chmod(h.folder.path.c_str(), c.folder_mode), 0);
+    const std::string message = fatal_message_as_nobody([&] { h.f.prog_rankingsave(); });
+    EXPECT_TRUE(stray_files().empty());
+    struct stat st {};
+    ASSERT_EQ(stat(file_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.file_mode);
+    if (!c.saved) {
+      EXPECT_EQ(message, "ranking.txt: the table could not be saved: cannot write " + file_path() +
+                             ": Permission denied");
+      EXPECT_EQ(file_bytes(), before);
+      continue;
+    }
+    EXPECT_EQ(message, "");
+    finish_game(0, 0);
+    EXPECT_EQ(scores(), (std::vector<int>{900, 500, 400, 300, 200}));
+    EXPECT_EQ(h.f.rankname[0], "AAAA");
+  }
 }
 
 // A ranking.txt that the player may not read stops the game when the ranking opens, and stays as it was.

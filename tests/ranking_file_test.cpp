@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -233,6 +235,43 @@ TEST_F(RankingFileTest, SaveThatFailsMidwayLeavesTheOldTableWhole) {
   EXPECT_THAT(message, HasSubstr("could not be saved"));
   EXPECT_EQ(file_bytes(), table_text(kShipped));
   EXPECT_TRUE(stray_files().empty());
+}
+
+TEST_F(RankingFileTest, SaveThroughALinkedRankingFileWritesItsTargetAndKeepsTheLink) {
+  // ranking.txt as a link to the table kept elsewhere: the table there is saved and the link stays.
+  // Regression: the save replaced the link with a plain file and never updated its target.
+  fs::create_directory(h.path("scores"));
+  std::ofstream(h.path("scores/table.txt"), std::ios::binary) << table_text(kShipped);
+  fs::remove(file_path());
+  fs::create_symlink("scores/table.txt", file_path());
+  finish_game(900, 2);
+  ASSERT_EQ(h.f.rankin, 0);
+  h.f.prog_rankingsave();
+  EXPECT_TRUE(fs::is_symlink(file_path()));
+  EXPECT_EQ(fs::read_symlink(file_path()), "scores/table.txt");
+  std::vector<RankEntry> saved = kShipped;
+  saved.insert(saved.begin(), {"AAAA", 900, "3"});
+  saved.pop_back();
+  EXPECT_EQ(file_bytes(), table_text(saved));
+  EXPECT_TRUE(stray_files().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(h.path("scores")), fs::directory_iterator()), 1);
+}
+
+TEST_F(RankingFileTest, SaveRemovesWhatASaveCutShortLeftBeside) {
+  // The temporary file of a save that was killed, and those older versions named after their process,
+  // are gone after the next save. Regression: every killed save left its own and they piled up.
+  write_table(kShipped);
+  finish_game(900, 2);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  for (const std::string& name : {std::string("ranking.txt.tmp"), "ranking.txt.tmp-" + std::to_string(ended)})
+    std::ofstream(h.path(name), std::ios::binary) << first_lines(7);
+  ASSERT_EQ(stray_files().size(), 2u);
+  h.f.prog_rankingsave();
+  EXPECT_TRUE(stray_files().empty());
+  ASSERT_EQ(read_failure(), "");
+  EXPECT_EQ(scores(), (std::vector<int>{900, 800, 600, 400, 250}));
 }
 
 TEST_F(RankingFileTest, SaveOntoAFolderStopsTheGameWithAMessage) {

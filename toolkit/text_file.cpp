@@ -1,9 +1,15 @@
 #include "toolkit/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,21 +23,36 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 std::string failure(const std::string& path, int err) {
   return "cannot write " + path + ": " + std::strerror(err);
 }
 
-bool write_all(int fd, const std::string& contents) {
+bool write_all(int fd, const std::string& contents, off_t at = -1) {
   const char* p = contents.data();
   std::size_t left = contents.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = at < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+    if (at >= 0) at += n;
   }
   return true;
 }
@@ -41,6 +62,147 @@ std::string folder_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void lock(int fd) {
+  // Where the file system has no locks the save goes on without: it is still whole, only not queued.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Follows the symbolic links that path ends in, a relative one from the folder it lies in, so that a linked
+// file is written where it lies and the link stays. A link into nowhere gives the file it would create.
+bool follow_links(std::string& path) {
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+    if (n < 0) return false;
+    if (n == static_cast<ssize_t>(sizeof link)) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string next(link, static_cast<std::size_t>(n));
+    path = next.front() == '/' ? next : folder_of(path) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The one temporary file beside the target, open, locked and still under its name. A save cut short
+// leaves at most this file and the next save takes it over; two saves at once take turns on it.
+int open_temp(const std::string& temp) {
+  for (int tries = 0; tries < 100; ++tries) {
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    lock(fd);
+    // The save we waited for may have renamed this very file into place: then start on a new one.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      if (!S_ISREG(held.st_mode)) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+      }
+      if (held.st_nlink == 1) return fd;
+      // A second name of some other file is never written through: only the name goes.
+      ::unlink(temp.c_str());
+    }
+    ::close(fd);
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+// Earlier versions named the temporary file after their process, and each save cut short left one behind.
+// One whose process still runs may be a save under way and stays.
+void remove_old_strays(const std::string& target) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder_of(target).c_str()), ::closedir);
+  if (!dir) return;
+  const std::string prefix = name_of(target) + ".tmp-";
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
+  }
+}
+
+// Writes a new file beside target and renames it over the old one (old: its status, or null when there is
+// none). Returns 0 or the reason it failed; on failure the old file is untouched and nothing is left.
+int replace(const std::string& target, const std::string& contents, const struct stat* old) {
+  const std::string temp = target + ".tmp";
+  const Fd fd(open_temp(temp));
+  if (fd.get() < 0) return errno;
+  int err = 0;
+  if (::ftruncate(fd.get(), 0) != 0) err = errno;
+  if (old != nullptr) {
+    // The old file's owner where the player may give it away (its group, at least, when they are in it),
+    // and its mode, whatever the umask says.
+    if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) (void)::fchown(fd.get(), -1, old->st_gid);
+    (void)::fchmod(fd.get(), old->st_mode & 07777);
+  }
+  if (err == 0 && (!write_all(fd.get(), contents) || ::fsync(fd.get()) != 0)) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  // The rename itself reaches the disk only with its folder.
+  const Fd dir(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  remove_old_strays(target);
+  return 0;
+}
+
+// Writes over the old file's own bytes, for a folder where no new file can be made. The new text goes
+// first and the cut after: broken off between the two, the file holds the whole new table with some of
+// the old one's tail after it, which a reader of the first lines never sees. Room for a longer text is
+// taken before a byte changes, and a write that still breaks off midway puts the old bytes back.
+int write_in_place(int fd, const std::string& target, const std::string& contents) {
+  lock(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  std::string before(contents.size(), '\0');
+  bool have_before = false;
+  {
+    const Fd in(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (in.get() >= 0) {
+      ssize_t n;
+      while ((n = ::pread(in.get(), before.data(), before.size(), 0)) < 0 && errno == EINTR) {
+      }
+      // A short read is the whole file when the file is shorter than the text.
+      have_before = n >= 0 && (static_cast<std::size_t>(n) == before.size() || n == st.st_size);
+      if (have_before) before.resize(static_cast<std::size_t>(n));
+    }
+  }
+  const off_t length = static_cast<off_t>(contents.size());
+  if (length > st.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+    return errno;
+  if (!write_all(fd, contents, 0)) {
+    const int err = errno;
+    if (have_before && write_all(fd, before, 0)) (void)::ftruncate(fd, st.st_size);
+    return err;
+  }
+  if (::ftruncate(fd, length) != 0 || ::fsync(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
@@ -64,27 +226,19 @@ std::optional<std::string> read_file(const std::string& path, std::size_t max_by
 }
 
 std::optional<std::string> write_file_atomic(const std::string& path, const std::string& contents) {
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return failure(path, errno);
-  // A player's file keeps its permissions when it is replaced.
+  std::string target = path;
+  if (!follow_links(target)) return failure(path, errno);
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-
-  int err = 0;
-  if (!write_all(fd, contents) || ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return failure(path, err);
-  }
-  // The rename itself reaches the disk only with its folder.
-  const int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const bool exists = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // Whether the player may write the file is the kernel's answer to opening it so: a file they may not
+  // write is never replaced behind their back (root may write any, as ever).
+  const Fd writable(exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)
+                           : -1);
+  if (exists && writable.get() < 0) return failure(path, errno);
+  int err = replace(target, contents, exists ? &old : nullptr);
+  // A folder the player may not write (a shared install) still holds a file they may.
+  if (exists && (err == EACCES || err == EPERM)) err = write_in_place(writable.get(), target, contents);
+  if (err != 0) return failure(path, err);
   return std::nullopt;
 }
 
