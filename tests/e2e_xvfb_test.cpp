@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -369,18 +369,9 @@ class Player {
       : display_(x.display()) {
     char shots[] = "/tmp/kostrave-e2e-shots-XXXXXX";
     if (mkdtemp(shots) != nullptr) shots_ = shots;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", QString::fromStdString(display_));
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("QT_SCALE_FACTOR", "1");
-    e.insert("SDL_AUDIODRIVER", "dummy");
-    e.insert("SDL_NO_SIGNAL_HANDLERS", "1");
-    e.remove("KOSTRAVE_EXIT_AT_TITLE");
-    for (const auto& [name, value] : env)
-      e.insert(QString::fromStdString(name), QString::fromStdString(value));
-    program_.setProcessEnvironment(e);
-    program_.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-    program_.start(QString::fromStdString(folder.program()), {});
+    std::map<std::string, std::string> on_display = env;
+    on_display.emplace("DISPLAY", display_);
+    start_program(program_, folder, program_environment("xcb", on_display));
   }
   ~Player() {
     if (program_.state() != QProcess::NotRunning) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/form1.h"
+#include "tests/support/folders.h"
 #include "toolkit/virtual_platform.h"
 
 struct HarnessOptions {
@@ -19,12 +20,6 @@ struct HarnessOptions {
   std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
 };
 
-// A program folder in /tmp that is removed again.
-struct TempFolder {
-  explicit TempFolder(const HarnessOptions& options);
-  ~TempFolder();
-  std::string path;
-};
 
 class Harness {
  public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "toolkit/keys.h"
 
 namespace {
