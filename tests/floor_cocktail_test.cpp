@@ -49,15 +49,7 @@ const CocktailCase kCases[] = {
      Outcome::Nothing},
 };
 
-class FloorCocktailTest : public FloorTest {
- protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
-};
+class FloorCocktailTest : public StillFloorTest {};
 
 TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame) {
   // Walls and obstacles count as walls; girls beside the hero are marked for one cocktail; nothing
@@ -65,11 +57,8 @@ TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame)
   for (const CocktailCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness fresh;
-    fresh.set_length("se_2.wav", 50);
     fresh.set_length("se_4.wav", 100);
-    prepare_for_play(fresh);
-    open_stage_on(fresh, 0, kv::level_normal, 3);
-    fresh.f.prog_animestop();
+    open_still_stage(fresh, 3);
     fresh.lay_floor(girls_as_digits(c.floor));
     const int score = fresh.f.score;
     const int impact = fresh.f.impact;

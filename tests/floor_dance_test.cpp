@@ -117,15 +117,7 @@ const DanceCase kCases[] = {
      {}},
 };
 
-class FloorDanceTest : public FloorTest {
- protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
-};
+class FloorDanceTest : public StillFloorTest {};
 
 TEST_F(FloorDanceTest, DanceMovesEntersAndBlocksSideBySide) {
   // Each side acts on the nearest character of its line only; the floor, the queues, the count of

@@ -4,13 +4,10 @@
 
 namespace {
 
-class FloorHeroDanceTest : public FloorTest {
+class FloorHeroDanceTest : public StillFloorTest {
  protected:
   void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
+    StillFloorTest::SetUp();
     lay({".........", ".........", ".........", ".........", "....H....", ".........", ".........",
          ".........", "........."});
   }

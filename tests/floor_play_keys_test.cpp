@@ -3,14 +3,8 @@
 
 namespace {
 
-class FloorPlayKeysTest : public FloorTest {
+class FloorPlayKeysTest : public StillFloorTest {
  protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
   int plays() const {
     int n = 0;
     for (const auto& e : h.sys.media_log()) n += e.command == "play";
@@ -186,10 +180,7 @@ TEST_F(FloorPlayKeysTest, WalledInCocktailEndsTheGameOnce) {
   for (int key : {tk::vk::kC, tk::vk::kZ}) {
     SCOPED_TRACE(key == tk::vk::kC ? "C" : "Z");
     Harness fresh;
-    fresh.set_length("se_2.wav", 50);
-    prepare_for_play(fresh);
-    open_stage_on(fresh, 0, kv::level_normal, 2);
-    fresh.f.prog_animestop();
+    open_still_stage(fresh, 2);
     fresh.lay_floor({"H7.......", "9........", ".........", ".........", ".........", ".........",
                      ".........", ".........", "........."});
     fresh.key(key);

@@ -6,13 +6,10 @@
 
 namespace {
 
-class FloorRemovalTest : public FloorTest {
+class FloorRemovalTest : public StillFloorTest {
  protected:
   void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
+    StillFloorTest::SetUp();
     h.f.impact = 15;
     h.f.score = 0;
     h.f.prog_putpara();

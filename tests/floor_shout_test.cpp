@@ -66,15 +66,7 @@ const ShoutCase kCases[] = {
       "e........"}},
 };
 
-class FloorShoutTest : public FloorTest {
- protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
-};
+class FloorShoutTest : public StillFloorTest {};
 
 TEST_F(FloorShoutTest, ShoutMarksExactlyTheGirlsInRunsOfThree) {
   // Every girl in three or more consecutive cells of her colour, in a row, a column or either diagonal,
