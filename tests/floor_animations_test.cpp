@@ -8,8 +8,17 @@ class FloorAnimationsTest : public FloorTest {
   // A floor with three characters and the hero, both animations stopped.
   void quiet_floor() {
     open_still_stage(h);
-    lay({".........", ".1.......", ".........", ".........", "....H...7", ".........", ".........",
-         ".........", "3........"});
+    // clang-format off
+    lay({".........",
+         ".1.......",
+         ".........",
+         ".........",
+         "....H...7",
+         ".........",
+         ".........",
+         ".........",
+         "3........"});
+    // clang-format on
   }
 };
 

@@ -8,8 +8,17 @@ class FloorHeroDanceTest : public StillFloorTest {
  protected:
   void SetUp() override {
     StillFloorTest::SetUp();
-    lay({".........", ".........", ".........", ".........", "....H....", ".........", ".........",
-         ".........", "........."});
+    // clang-format off
+    lay({".........",
+         ".........",
+         ".........",
+         ".........",
+         "....H....",
+         ".........",
+         ".........",
+         ".........",
+         "........."});
+    // clang-format on
   }
 };
 

@@ -217,6 +217,7 @@ TEST_F(ShellClear, ZLeadsToTheNextStageOrItsIntro) {
 // The last shout of a stage opens the clear screen, with the cocktails left at that moment.
 TEST_F(ShellClear, LastRemovalOfAStageOpensTheClearScreen) {
   h.start_stage(0);
+  // clang-format off
   h.lay_floor({
       ".........",
       ".........",
@@ -228,6 +229,7 @@ TEST_F(ShellClear, LastRemovalOfAStageOpensTheClearScreen) {
       ".........",
       ".........",
   });
+  // clang-format on
   h.f.impact = 3;
   h.f.cocktail = 2;
   h.key(tk::vk::kX);
