@@ -15,9 +15,9 @@
 #include <string>
 
 #include "tests/harness.h"
-#include "tests/support/program_run.h"
 #include "tests/ranking_fixture.h"
 #include "tests/support/fatal_message.h"
+#include "tests/support/program_run.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 

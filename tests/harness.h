@@ -20,7 +20,6 @@ struct HarnessOptions {
   std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
 };
 
-
 class Harness {
  public:
   explicit Harness(const HarnessOptions& options = {});

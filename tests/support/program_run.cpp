@@ -8,7 +8,8 @@ QProcessEnvironment program_environment(const std::string& qt_platform,
   e.insert("SDL_AUDIODRIVER", "dummy");
   e.insert("SDL_NO_SIGNAL_HANDLERS", "1");
   e.remove("KOSTRAVE_EXIT_AT_TITLE");
-  for (const auto& [name, value] : extra) e.insert(QString::fromStdString(name), QString::fromStdString(value));
+  for (const auto& [name, value] : extra)
+    e.insert(QString::fromStdString(name), QString::fromStdString(value));
   return e;
 }
 
