@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// /tmp/kostrave-<what>-XXXXXX, removed again with everything in it. Permissions are given back first,
-// for the tests that take them away.
+// /tmp/kostrave-<what>-<pid>-XXXXXX, removed again with everything in it, also when the run is cut short
+// (see cleanup.h). Permissions are given back first, for the tests that take them away.
 struct TempFolder {
   explicit TempFolder(const std::string& what);
   ~TempFolder();
@@ -16,7 +16,14 @@ struct TempFolder {
 
   std::string file(const std::string& bare_name) const { return path + "/" + bare_name; }
 
+  // Leaves the folder where it is for a person to look at, past this object and past later runs.
+  void keep();
+
   std::string path;
+
+ private:
+  int cleanup_handle_ = -1;
+  bool kept_ = false;
 };
 
 // Copies the shipped files of assets/ (not the pictures compiled into the program) into `folder`.

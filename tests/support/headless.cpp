@@ -2,7 +2,11 @@
 
 #include <stdlib.h>
 
+#include "tests/support/cleanup.h"
+
 HeadlessEnvironment::HeadlessEnvironment() {
+  remove_folders_on_signals();
+  remove_stale_folders();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_SCALE_FACTOR", "1", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

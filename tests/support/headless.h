@@ -1,6 +1,7 @@
 // The environment tests and benchmarks run in: offscreen Qt at scale 1, SDL's dummy audio driver without
 // its signal handlers, and a private runtime folder when none is set. Defaults only: what the caller's
 // environment sets wins, and ctest may run a test program at build time (test discovery) without its own.
+// It also sees to it that temporary folders go away when a run is cut short (see cleanup.h).
 #pragma once
 
 #include <memory>
