@@ -1,29 +1,10 @@
 #include "bench/game_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <stdexcept>
 
 #include "toolkit/keys.h"
 
-namespace fs = std::filesystem;
-
 namespace bench {
-
-AssetFolder::AssetFolder() {
-  char name[] = "/tmp/kostrave-bench-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary program folder");
-  path = name;
-  for (const auto& entry : fs::directory_iterator(fs::path(KOSTRAVE_SOURCE_DIR) / "assets")) {
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(path) / entry.path().filename());
-  }
-}
-
-AssetFolder::~AssetFolder() {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
 
 PlayingGame::PlayingGame() : sys(folder.path, 1), f(sys) {
   auto run_until = [this](auto pred, const char* what) {

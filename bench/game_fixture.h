@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "shell/form1.h"
+#include "tests/support/folders.h"
 #include "toolkit/virtual_platform.h"
 
 namespace bench {
 
 // A program folder in /tmp with a copy of assets/, removed again.
-struct AssetFolder {
-  AssetFolder();
-  ~AssetFolder();
-  AssetFolder(const AssetFolder&) = delete;
-  AssetFolder& operator=(const AssetFolder&) = delete;
-  std::string path;
+struct AssetFolder : TempFolder {
+  AssetFolder() : TempFolder("bench") { copy_assets(path); }
 };
 
 struct PlayingGame {

@@ -4,10 +4,10 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/sound_fixtures.h"
+#include "tests/support/folders.h"
 #include "toolkit/media.h"
 #include "toolkit/real_platform.h"
 
@@ -21,20 +21,8 @@ double seconds(clockid_t clock) {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-struct TempFolder {
-  TempFolder() {
-    char name[] = "/tmp/kostrave-bench-XXXXXX";
-    if (mkdtemp(name) != nullptr) path = name;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 void stop_wait(benchmark::State& state, tk::ChannelKind kind, const std::string& file) {
-  TempFolder folder;
+  TempFolder folder("bench");
   if (file.ends_with(".mid"))
     fixtures::write_midi(folder.path + "/" + file, kLengthMs);
   else
@@ -66,7 +54,7 @@ void stop_wait(benchmark::State& state, tk::ChannelKind kind, const std::string&
 
 // Closing and opening a file already loaded: the game does it for every jingle.
 void reopen(benchmark::State& state, tk::ChannelKind kind, const std::string& file) {
-  TempFolder folder;
+  TempFolder folder("bench");
   if (file.ends_with(".mid"))
     fixtures::write_midi(folder.path + "/" + file, kLengthMs);
   else

@@ -15,8 +15,9 @@
 #include <string>
 
 #include "tests/harness.h"
-#include "tests/program_run.h"
 #include "tests/ranking_fixture.h"
+#include "tests/support/fatal_message.h"
+#include "tests/support/program_run.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 
@@ -34,15 +35,6 @@ std::string bytes_of(const std::string& path) {
 
 void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string fatal_message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const tk::FatalError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // The same picture in another file format, as a player's tool might save it.

@@ -1,6 +1,6 @@
 // The built program under Xvfb, played as a player would: keys through the X server, a screenshot at
 // every step checked against the screen pictures, and the floor read off the screen so that the player
-// can line up three girls and shout. Screenshots of a failed run are kept; the failure names the folder.
+// can line up three girls and shout. Screenshots of a failed test are kept; the failure names the folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QStringList>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -367,34 +368,26 @@ class Player {
  public:
   Player(const XServer& x, const ProgramFolder& folder, const std::map<std::string, std::string>& env)
       : display_(x.display()) {
-    char shots[] = "/tmp/kostrave-e2e-shots-XXXXXX";
-    if (mkdtemp(shots) != nullptr) shots_ = shots;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", QString::fromStdString(display_));
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("QT_SCALE_FACTOR", "1");
-    e.insert("SDL_AUDIODRIVER", "dummy");
-    e.insert("SDL_NO_SIGNAL_HANDLERS", "1");
-    e.remove("KOSTRAVE_EXIT_AT_TITLE");
-    for (const auto& [name, value] : env)
-      e.insert(QString::fromStdString(name), QString::fromStdString(value));
-    program_.setProcessEnvironment(e);
-    program_.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-    program_.start(QString::fromStdString(folder.program()), {});
+    std::map<std::string, std::string> on_display = env;
+    on_display.emplace("DISPLAY", display_);
+    start_program(program_, folder, program_environment("xcb", on_display));
   }
   ~Player() {
     if (program_.state() != QProcess::NotRunning) {
       program_.kill();
       program_.waitForFinished(3000);
     }
-    std::error_code ec;
-    if (!keep_shots_ && !shots_.empty()) fs::remove_all(shots_, ec);
+    // Whatever check failed, the screenshots stay for a look; else they go with shots_.
+    if (::testing::Test::HasFailure() && !kept_) {
+      std::fprintf(stderr, "screenshots of this failed test kept in %s\n", shots().c_str());
+    }
   }
 
-  // Where the screenshots are; they are kept when the test fails.
+  // Where the screenshots are; asking keeps them, for a failure message.
   std::string shots() {
-    keep_shots_ = true;
-    return shots_;
+    shots_.keep();
+    kept_ = true;
+    return shots_.path;
   }
   std::string errors() { return errors_ += program_.readAllStandardError().toStdString(); }
 
@@ -451,11 +444,9 @@ class Player {
     QImage root;
     root.loadFromData(r.out, "PNG");
     root = root.convertToFormat(QImage::Format_RGB32);
-    if (!shots_.empty()) {
-      char name[64];
-      std::snprintf(name, sizeof name, "/%03d-", ++shot_count_);
-      root.save(QString::fromStdString(shots_ + name + step + ".png"));
-    }
+    char name[64];
+    std::snprintf(name, sizeof name, "/%03d-", ++shot_count_);
+    root.save(QString::fromStdString(shots_.path + name + step + ".png"));
     const ToolRun g =
         run_tool(display_, "xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(window_)});
     int x = 0, y = 0, h = 0;
@@ -537,8 +528,8 @@ class Player {
   std::string display_;
   QProcess program_;
   std::string window_;
-  std::string shots_;
-  bool keep_shots_ = false;
+  TempFolder shots_{"e2e-shots"};
+  bool kept_ = false;
   int shot_count_ = 0;
   std::string errors_;
   std::string last_seen_;

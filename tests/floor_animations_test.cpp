@@ -7,11 +7,18 @@ class FloorAnimationsTest : public FloorTest {
  protected:
   // A floor with three characters and the hero, both animations stopped.
   void quiet_floor() {
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-    lay({".........", ".1.......", ".........", ".........", "....H...7", ".........", ".........",
-         ".........", "3........"});
+    open_still_stage(h);
+    // clang-format off
+    lay({".........",
+         ".1.......",
+         ".........",
+         ".........",
+         "....H...7",
+         ".........",
+         ".........",
+         ".........",
+         "3........"});
+    // clang-format on
   }
 };
 

@@ -14,50 +14,100 @@ struct CocktailCase {
   Outcome outcome;
 };
 
+// clang-format off
 const CocktailCase kCases[] = {
     {"walled in a corner by the walls, a flower and a plant",
-     {"H7.......", "9........", ".........", ".........", ".........", ".........", ".........", ".........",
+     {"H7.......",
+      "9........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
       "........."},
      Outcome::GameOver},
     {"walled in on the top edge by three obstacles",
-     {"...8H9...", "....7....", ".........", ".........", ".........", ".........", ".........", ".........",
+     {"...8H9...",
+      "....7....",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
       "........."},
      Outcome::GameOver},
     {"one girl beside the left wall",
-     {".........", ".........", ".........", ".........", "Ha.......", ".........", ".........", ".........",
+     {".........",
+      ".........",
+      ".........",
+      ".........",
+      "Ha.......",
+      ".........",
+      ".........",
+      ".........",
       "........."},
      Outcome::Marked},
     {"four girls around the hero",
-     {".........", ".........", ".........", "....b....", "...fHc...", "....d....", ".........", ".........",
+     {".........",
+      ".........",
+      ".........",
+      "....b....",
+      "...fHc...",
+      "....d....",
+      ".........",
+      ".........",
       "........."},
      Outcome::Marked},
     {"a black suit stays while three girls go",
-     {".........", ".........", ".........", "....a....", "...bH8...", "....e....", ".........", ".........",
+     {".........",
+      ".........",
+      ".........",
+      "....a....",
+      "...bH8...",
+      "....e....",
+      ".........",
+      ".........",
       "........."},
      Outcome::Marked},
     {"girls one step further out are not reached",
-     {".........", ".........", "....1....", ".........", "..2.H.3..", ".........", "....4....", ".........",
+     {".........",
+      ".........",
+      "....1....",
+      ".........",
+      "..2.H.3..",
+      ".........",
+      "....4....",
+      ".........",
       "........."},
      Outcome::Nothing},
     {"four empty cells, plants further out",
-     {"....9....", ".........", ".........", ".........", "9...H...9", ".........", ".........", ".........",
+     {"....9....",
+      ".........",
+      ".........",
+      ".........",
+      "9...H...9",
+      ".........",
+      ".........",
+      ".........",
       "....9...."},
      Outcome::Nothing},
     {"three walls and one empty cell",
-     {"H7.......", ".........", ".........", ".........", ".........", ".........", ".........", ".........",
+     {"H7.......",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
+      ".........",
       "........."},
      Outcome::Nothing},
 };
+// clang-format on
 
-class FloorCocktailTest : public FloorTest {
- protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
-};
+class FloorCocktailTest : public StillFloorTest {};
 
 TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame) {
   // Walls and obstacles count as walls; girls beside the hero are marked for one cocktail; nothing
@@ -65,11 +115,8 @@ TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame)
   for (const CocktailCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness fresh;
-    fresh.set_length("se_2.wav", 50);
     fresh.set_length("se_4.wav", 100);
-    prepare_for_play(fresh);
-    open_stage_on(fresh, 0, kv::level_normal, 3);
-    fresh.f.prog_animestop();
+    open_still_stage(fresh, 3);
     fresh.lay_floor(girls_as_digits(c.floor));
     const int score = fresh.f.score;
     const int impact = fresh.f.impact;
@@ -109,8 +156,17 @@ TEST_F(FloorCocktailTest, CocktailMarksTheGirlsBesideTheHeroOrEndsAWalledInGame)
 
 TEST_F(FloorCocktailTest, LastCocktailShowsZeroBeforeTheBlink) {
   // The count and the HUD go down when the girls are marked, before the first blink tick.
-  lay({".........", ".........", ".........", ".........", "....Ha...", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "....Ha...",
+       ".........",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   h.f.cocktail = 1;
   h.f.prog_putpara();
   const long long t0 = h.now();
@@ -129,8 +185,17 @@ TEST_F(FloorCocktailTest, LastCocktailShowsZeroBeforeTheBlink) {
 TEST_F(FloorCocktailTest, FloorStandsStillUntilTheCocktailRemovalEnds) {
   // During a cocktail's show the floor animation stays off; the removal's end starts it again.
   set_length("se_4.wav", 100);
-  lay({".........", ".........", "1........", ".........", "....Ha...", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       "1........",
+       ".........",
+       "....Ha...",
+       ".........",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   const long long t0 = h.now();
   h.key(tk::vk::kC);
   check_at(t0 + 600, [&] { EXPECT_FALSE(h.f.tim_flanime.enabled()); });

@@ -33,6 +33,15 @@ inline void open_stage_on(Harness& h, int stage, int level, int cocktails) {
   ASSERT_TRUE(h.run_until([&h] { return h.f.keyflag == 1; }, 5000)) << "the GO show did not end";
 }
 
+// Stage 1 open as in play after a short start sound, with the floor's animations stopped so that pixels
+// stay as the command under test left them.
+inline void open_still_stage(Harness& h, int cocktails = 4) {
+  h.set_length("se_2.wav", 50);
+  prepare_for_play(h);
+  open_stage_on(h, 0, kv::level_normal, cocktails);
+  h.f.prog_animestop();
+}
+
 // Case floors write girls that a command must mark as 'a'..'f' (girls 1..6); as laid on the floor
 // they are plain girls.
 inline bool marked_letter(char c) { return c >= 'a' && c <= 'f'; }
@@ -110,4 +119,13 @@ class FloorTest : public ::testing::Test {
  private:
   int checks_due_ = 0;
   int checks_run_ = 0;
+};
+
+// The commands' tests: each starts on a still stage 1 (see open_still_stage).
+class StillFloorTest : public FloorTest {
+ protected:
+  void SetUp() override {
+    FloorTest::SetUp();
+    open_still_stage(h);
+  }
 };

@@ -4,15 +4,21 @@
 
 namespace {
 
-class FloorHeroDanceTest : public FloorTest {
+class FloorHeroDanceTest : public StillFloorTest {
  protected:
   void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-    lay({".........", ".........", ".........", ".........", "....H....", ".........", ".........",
-         ".........", "........."});
+    StillFloorTest::SetUp();
+    // clang-format off
+    lay({".........",
+         ".........",
+         ".........",
+         ".........",
+         "....H....",
+         ".........",
+         ".........",
+         ".........",
+         "........."});
+    // clang-format on
   }
 };
 

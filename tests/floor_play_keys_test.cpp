@@ -3,14 +3,8 @@
 
 namespace {
 
-class FloorPlayKeysTest : public FloorTest {
+class FloorPlayKeysTest : public StillFloorTest {
  protected:
-  void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
-  }
   int plays() const {
     int n = 0;
     for (const auto& e : h.sys.media_log()) n += e.command == "play";
@@ -46,8 +40,17 @@ TEST_F(FloorPlayKeysTest, StepsMoveTheHeroOrSwayHimInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lay({".........", "......8..", "...1.....", ".........", ".........", ".........", ".........",
-         "......9..", "........."});
+    // clang-format off
+    lay({".........",
+         "......8..",
+         "...1.....",
+         ".........",
+         ".........",
+         ".........",
+         ".........",
+         "......9..",
+         "........."});
+    // clang-format on
     h.f.chara_x = c.hx;
     h.f.chara_y = c.hy;
     h.f.anime_frame = 0;
@@ -98,8 +101,17 @@ TEST_F(FloorPlayKeysTest, AcceptedKeyRestartsTheSwayPeriod) {
 
 TEST_F(FloorPlayKeysTest, HoldingAnArrowWalksUntilSomethingStopsHim) {
   // Each repeat is a key of its own: three steps to the girl, then only the frame toggles.
-  lay({".........", ".........", ".........", ".........", "1...H....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "1...H....",
+       ".........",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   for (int n = 0; n < 5; ++n) h.key(tk::vk::kLeft);
   EXPECT_EQ(h.f.chara_x, 1);
   EXPECT_EQ(h.f.anime_frame, 1);
@@ -125,8 +137,17 @@ TEST_F(FloorPlayKeysTest, GiveUpEndsTheGameAndTheHudKeepsTheOldCount) {
 
 TEST_F(FloorPlayKeysTest, StuckDanceWithACocktailLeftRunsTheAutomaticCocktail) {
   // Four blocked sides with a girl beside the hero: the cocktail is spent and the hero keeps swaying.
-  lay({".........", ".........", ".........", "....1....", "...2H3...", "....1....", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       "....1....",
+       "...2H3...",
+       "....1....",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   h.f.cocktail = 1;
   h.key(tk::vk::kZ);
   EXPECT_EQ(h.f.block_count, 4);
@@ -141,8 +162,17 @@ TEST_F(FloorPlayKeysTest, StuckDanceWithACocktailLeftRunsTheAutomaticCocktail) {
 
 TEST_F(FloorPlayKeysTest, StuckDanceWithNoCocktailLeftEndsTheGame) {
   // No cocktail left: game over, and the idle animation does not draw over the game-over dance.
-  lay({".........", ".........", ".........", "....1....", "...2H3...", "....1....", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       "....1....",
+       "...2H3...",
+       "....1....",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   h.f.cocktail = 0;
   h.key(tk::vk::kZ);
   EXPECT_EQ(h.f.busyflag, 1);
@@ -168,8 +198,17 @@ TEST_F(FloorPlayKeysTest, StuckDanceBlockedOnlyByDistantPlantsSpendsNothing) {
 
 TEST_F(FloorPlayKeysTest, CocktailKeyWithNoneLeftOnlyRestartsTheSway) {
   // C with none left does nothing more: no sound, no change, the idle animation restarted.
-  lay({".........", ".........", ".........", ".........", "...2H....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "...2H....",
+       ".........",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   h.f.cocktail = 0;
   const int sounds = plays();
   h.key(tk::vk::kC);
@@ -186,12 +225,18 @@ TEST_F(FloorPlayKeysTest, WalledInCocktailEndsTheGameOnce) {
   for (int key : {tk::vk::kC, tk::vk::kZ}) {
     SCOPED_TRACE(key == tk::vk::kC ? "C" : "Z");
     Harness fresh;
-    fresh.set_length("se_2.wav", 50);
-    prepare_for_play(fresh);
-    open_stage_on(fresh, 0, kv::level_normal, 2);
-    fresh.f.prog_animestop();
-    fresh.lay_floor({"H7.......", "9........", ".........", ".........", ".........", ".........",
-                     ".........", ".........", "........."});
+    open_still_stage(fresh, 2);
+    // clang-format off
+    fresh.lay_floor({"H7.......",
+                     "9........",
+                     ".........",
+                     ".........",
+                     ".........",
+                     ".........",
+                     ".........",
+                     ".........",
+                     "........."});
+    // clang-format on
     fresh.key(key);
     EXPECT_EQ(fresh.f.cocktail, 2);
     EXPECT_EQ(fresh.f.busyflag, 1);
@@ -203,8 +248,17 @@ TEST_F(FloorPlayKeysTest, WalledInCocktailEndsTheGameOnce) {
 
 TEST_F(FloorPlayKeysTest, ShoutWithoutARunRestartsBothAnimations) {
   // X with no run of three is silent; the hero's and the floor's periods start anew.
-  lay({".........", ".........", ".........", ".........", "11..H....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "11..H....",
+       ".........",
+       ".........",
+       ".........",
        "........."});
+  // clang-format on
   const long long t0 = h.now();
   h.f.tim_anime.set_enabled(true);
   h.f.tim_flanime.set_enabled(true);

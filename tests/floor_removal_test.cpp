@@ -6,13 +6,10 @@
 
 namespace {
 
-class FloorRemovalTest : public FloorTest {
+class FloorRemovalTest : public StillFloorTest {
  protected:
   void SetUp() override {
-    FloorTest::SetUp();
-    set_length("se_2.wav", 50);
-    open_stage(0);
-    freeze_animations();
+    StillFloorTest::SetUp();
     h.f.impact = 15;
     h.f.score = 0;
     h.f.prog_putpara();
@@ -33,8 +30,17 @@ class FloorRemovalTest : public FloorTest {
 
   // Marks `count` girls on the floor (red, away from the hero at (8,8)) and removes them at once.
   void remove_now(int count) {
-    lay({".........", ".........", ".........", ".........", ".........", ".........", ".........",
-         ".........", "........H"});
+    // clang-format off
+    lay({".........",
+         ".........",
+         ".........",
+         ".........",
+         ".........",
+         ".........",
+         ".........",
+         ".........",
+         "........H"});
+    // clang-format on
     for (int n = 0; n < count; ++n) {
       h.put(n % 8, n / 8, 1);
       h.f.kieru[n % 8][n / 8] = 1;
@@ -44,10 +50,26 @@ class FloorRemovalTest : public FloorTest {
   }
 };
 
-const Rows kThreeReds = {".........", ".........", ".........", ".........", "..aaa....",
-                         ".........", ".........", ".........", "........H"};
-const Rows kFiveCross = {".........", "....e....", "...eee...", "....e....", ".........",
-                         ".........", ".........", ".........", "........H"};
+// clang-format off
+const Rows kThreeReds = {".........",
+                         ".........",
+                         ".........",
+                         ".........",
+                         "..aaa....",
+                         ".........",
+                         ".........",
+                         ".........",
+                         "........H"};
+const Rows kFiveCross = {".........",
+                         "....e....",
+                         "...eee...",
+                         "....e....",
+                         ".........",
+                         ".........",
+                         ".........",
+                         ".........",
+                         "........H"};
+// clang-format on
 
 TEST_F(FloorRemovalTest, BlinkThenStarsThenEmptyCellsByTick) {
   // Blink ticks of 100 ms show tile, girl, tile, girl, tile; five star ticks of 50 ms show frames
@@ -180,10 +202,26 @@ TEST_F(FloorRemovalTest, CocktailRemovalScoresNothing) {
   for (int girls : {2, 4}) {
     SCOPED_TRACE(std::to_string(girls) + " girls");
     set_length("se_4.wav", 400);
-    const Rows floor = girls == 2 ? Rows{".........", ".........", ".........", "....a....", "....Hb...",
-                                         ".........", ".........", ".........", "........."}
-                                  : Rows{".........", ".........", ".........", "....a....", "...cHb...",
-                                         "....d....", ".........", ".........", "........."};
+    // clang-format off
+    const Rows floor = girls == 2 ? Rows{".........",
+                                         ".........",
+                                         ".........",
+                                         "....a....",
+                                         "....Hb...",
+                                         ".........",
+                                         ".........",
+                                         ".........",
+                                         "........."}
+                                  : Rows{".........",
+                                         ".........",
+                                         ".........",
+                                         "....a....",
+                                         "...cHb...",
+                                         "....d....",
+                                         ".........",
+                                         ".........",
+                                         "........."};
+    // clang-format on
     h.f.score = 40;
     h.f.impact = 9;
     h.f.prog_putpara();
@@ -238,8 +276,17 @@ TEST_F(FloorRemovalTest, ShortShoutLetsTheShowRunOnAfterTheKey) {
   // floor sways again while the girls still blink, and play keys are ignored until the show ends.
   set_length("se_1.wav", 250);
   set_length("se_3.wav", 100);
-  lay({".........", ".........", ".........", ".........", "..111....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "..111....",
+       ".........",
+       ".........",
+       ".........",
        "........H"});
+  // clang-format on
   const long long t0 = h.now();
   h.key(tk::vk::kX);
   EXPECT_EQ(h.now(), t0 + 250);
@@ -264,8 +311,17 @@ TEST_F(FloorRemovalTest, LongShoutHoldsTheKeyWhileTheWholeRemovalRuns) {
   // and the hero dances until the shout ends.
   set_length("se_1.wav", 1500);
   set_length("se_3.wav", 100);
-  lay(Rows{".........", ".........", ".........", ".........", "..111....", ".........", ".........",
-           ".........", "........H"});
+  // clang-format off
+  lay(Rows{".........",
+           ".........",
+           ".........",
+           ".........",
+           "..111....",
+           ".........",
+           ".........",
+           ".........",
+           "........H"});
+  // clang-format on
   const long long t0 = h.now();
   std::vector<int> dance;
   check_at(t0 + 900, [&] {
@@ -286,8 +342,17 @@ TEST_F(FloorRemovalTest, LongShoutHoldsTheKeyWhileTheWholeRemovalRuns) {
 TEST_F(FloorRemovalTest, EffectsOffShowNoShoutDanceButTheShowRuns) {
   // With effects off the key returns at once and the gate is open before the dance's first tick.
   effects_off();
-  lay({".........", ".........", ".........", ".........", "..111....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "..111....",
+       ".........",
+       ".........",
+       ".........",
        "........H"});
+  // clang-format on
   const long long t0 = h.now();
   h.key(tk::vk::kX);
   EXPECT_EQ(h.now(), t0);
@@ -308,8 +373,17 @@ TEST_F(FloorRemovalTest, StageClearInsideTheShoutKeepsTheGateShut) {
   set_length("se_1.wav", 1500);
   set_length("se_3.wav", 100);
   h.f.impact = 3;
-  lay({".........", ".........", ".........", ".........", "..111....", ".........", ".........", ".........",
+  // clang-format off
+  lay({".........",
+       ".........",
+       ".........",
+       ".........",
+       "..111....",
+       ".........",
+       ".........",
+       ".........",
        "........H"});
+  // clang-format on
   h.key(tk::vk::kX);
   EXPECT_EQ(h.f.scene, kv::scene_clear);
   EXPECT_EQ(h.f.keyflag, 0);

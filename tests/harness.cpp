@@ -1,35 +1,28 @@
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 #include "toolkit/keys.h"
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder(const HarnessOptions& options) {
-  char name[] = "/tmp/kostrave-test-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary program folder");
-  path = name;
-  if (options.copy_assets) {
-    for (const auto& entry : fs::directory_iterator(fs::path(KOSTRAVE_SOURCE_DIR) / "assets")) {
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(path) / entry.path().filename());
-    }
-  }
-  for (const auto& name_to_remove : options.remove_files) fs::remove(fs::path(path) / name_to_remove);
+namespace {
+
+// The program folder as the options ask for it, filled before the platform and the game are built on it.
+TempFolder program_files(const HarnessOptions& options) {
+  TempFolder folder("test");
+  if (options.copy_assets) copy_assets(folder.path);
+  for (const auto& bare_name : options.remove_files) fs::remove(folder.file(bare_name));
+  return folder;
 }
 
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path, ec);
-}
+}  // namespace
 
-Harness::Harness(const HarnessOptions& options) : folder(options), sys(folder.path, options.seed), f(sys) {}
+Harness::Harness(const HarnessOptions& options)
+    : folder(program_files(options)), sys(folder.path, options.seed), f(sys) {}
 
 Harness::~Harness() = default;
 

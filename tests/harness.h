@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "shell/form1.h"
+#include "tests/support/folders.h"
 #include "toolkit/virtual_platform.h"
 
 struct HarnessOptions {
   std::uint32_t seed = 1;
   bool copy_assets = true;                // copy assets/ into the program folder
   std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
-};
-
-// A program folder in /tmp that is removed again.
-struct TempFolder {
-  explicit TempFolder(const HarnessOptions& options);
-  ~TempFolder();
-  std::string path;
 };
 
 class Harness {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -69,8 +69,17 @@ TEST(NoSound, AWholeGameRunsWithEveryWaitEndingAtOnce) {
   EXPECT_LE(h.now() - go_at, 300);
 
   // A shout that clears the stage returns at once; the removal show and the clear run on their timers.
-  h.lay_floor({"111......", ".........", ".........", ".........", "....H....", ".........", ".........",
-               ".........", "........."});
+  // clang-format off
+  h.lay_floor({"111......",
+               ".........",
+               ".........",
+               ".........",
+               "....H....",
+               ".........",
+               ".........",
+               ".........",
+               "........."});
+  // clang-format on
   h.f.impact = 3;
   ASSERT_TRUE(returns_at_once(h, kX));
   ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_clear; }, 5000));

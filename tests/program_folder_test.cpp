@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/folders.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,7 +21,8 @@ std::string slurp(const fs::path& p) {
 }
 
 struct CopyAssets : testing::Test {
-  fs::path root = fs::temp_directory_path() / ("kostrave-copy-" + std::to_string(::getpid()));
+  TempFolder folder{"copy"};
+  fs::path root = folder.path;
   fs::path src = root / "assets", dst = root / "bin";
   void SetUp() override {
     fs::create_directories(src / "embedded");
@@ -28,7 +31,6 @@ struct CopyAssets : testing::Test {
     std::ofstream(src / "ranking.txt") << "shipped table";
     std::ofstream(src / "embedded" / "charadata.png") << "compiled in";
   }
-  void TearDown() override { fs::remove_all(root); }
   int run_copy() {
     const std::string cmd = "cmake -DSRC=" + src.string() + " -DDST=" + dst.string() + " -P " +
                             KOSTRAVE_SOURCE_DIR "/cmake/copy_assets.cmake";

@@ -165,13 +165,31 @@ TEST_F(RankingFileTest, MissingFileOrAFolderInItsPlaceStopsTheGame) {
   EXPECT_EQ(read_failure(), "ranking.txt: cannot be read: it is not a file");
 }
 
-TEST_F(RankingFileTest, HugeGarbageFileIsRefusedQuickly) {
-  // Ten megabytes without a line end: only the first MiB is read, and the read fails at once.
-  write_file(std::string(10 << 20, 'x'));
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(read_failure(), "ranking.txt: its first MiB holds only 0 of 15 values; it is no ranking file");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(fs::file_size(file_path()), 10u << 20);
+TEST_F(RankingFileTest, HugeFileIsJudgedByItsFirstMiBAlone) {
+  // Only the first MiB is read: values past it are never reached, a line it cuts is no value, and the
+  // file is kept as it is.
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const std::string table = table_text(kShipped);
+  const std::string rest_after_seven = table.substr(first_lines(7).size());
+  const Case cases[] = {
+      {"ten megabytes without a line end", std::string(10 << 20, 'x'),
+       "ranking.txt: its first MiB holds only 0 of 15 values; it is no ranking file"},
+      {"a whole table after a first MiB without a line end", std::string(1 << 20, 'x') + table,
+       "ranking.txt: its first MiB holds only 0 of 15 values; it is no ranking file"},
+      {"seven values, then a line that runs on past the first MiB",
+       first_lines(7) + std::string(2 << 20, 'x') + "\r\n" + rest_after_seven,
+       "ranking.txt: its first MiB holds only 7 of 15 values; it is no ranking file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(c.bytes);
+    EXPECT_EQ(read_failure(), c.message);
+    EXPECT_EQ(file_bytes(), c.bytes) << "nothing is repaired or cut";
+  }
 }
 
 TEST_F(RankingFileTest, ReadAcceptsLooserFormsOfTheSameTable) {

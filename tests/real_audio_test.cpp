@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/sound_fixtures.h"
+#include "tests/support/folders.h"
 #include "toolkit/media.h"
 #include "toolkit/real_platform.h"
 
@@ -37,9 +38,8 @@ bool have_sound_font() {
 class RealAudio : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/kostrave-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
+    folder_ = std::make_unique<TempFolder>("audio");
+    dir_ = folder_->path;
     fixtures::write_wav(dir_ + "/se_0.wav", kWavMs);
     fixtures::write_midi(dir_ + "/jingle.mid", kMidiMs);
     std::ofstream(dir_ + "/noise.wav") << "not a sound at all";
@@ -48,8 +48,7 @@ class RealAudio : public testing::Test {
   }
   void TearDown() override {
     sys_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folder_.reset();
   }
 
   // Opens and plays a file on a new channel.
@@ -77,6 +76,8 @@ class RealAudio : public testing::Test {
     return late ? -1 : sys_->now_ms() - start;
   }
 
+  // A death test's child leaves without removing its own; the next run does (see tests/support/cleanup.h).
+  std::unique_ptr<TempFolder> folder_;
   std::string dir_;
   std::unique_ptr<tk::RealPlatform> sys_;
   int rounds_ = 0;

@@ -91,7 +91,8 @@ TEST_F(ShellClear, NoCocktailLeftGivesNoCocktailBonus) {
   EXPECT_EQ(scores_per_tick(clear_at + kTick + kStep), (std::vector<int>{17, 27, 37, 47, 57}));
 }
 
-// The bonuses grow with the stage and the cocktails left; the sixth stage tallies in 30 ticks.
+// The bonuses grow with the stage and the cocktails left (four earn an extra 2000); the tally lasts as
+// long as the larger bonus takes at 1000 a tick, and the score ends with both.
 TEST_F(ShellClear, BonusesFollowStageAndCocktails) {
   struct Case {
     int stage, cocktails;
@@ -99,10 +100,14 @@ TEST_F(ShellClear, BonusesFollowStageAndCocktails) {
     const char* clear_text;
     const char* cocktail_text;
     std::size_t ticks;
+    int score_after;
   };
-  for (const Case c :
-       {Case{1, 1, "STAGE  2", " 10000", " 2000", 10}, Case{3, 3, "STAGE  4", " 20000", " 6000", 20},
-        Case{5, 2, "STAGE  6", " 30000", " 4000", 30}}) {
+  const Case cases[] = {
+      {1, 1, "STAGE  2", " 10000", " 2000", 10, 120}, {2, 4, "STAGE  3", " 15000", " 10000", 15, 250},
+      {3, 3, "STAGE  4", " 20000", " 6000", 20, 260}, {4, 0, "STAGE  5", " 25000", " 000", 25, 250},
+      {5, 2, "STAGE  6", " 30000", " 4000", 30, 340},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Harness g;
     g.give_length("quilm.wav", 100);
@@ -117,7 +122,7 @@ TEST_F(ShellClear, BonusesFollowStageAndCocktails) {
     EXPECT_EQ(g.f.lbl_clear[6].caption(), c.cocktail_text);
     ASSERT_TRUE(g.run_until([&] { return g.f.lbl_clear[7].visible(); }, 10000));
     EXPECT_EQ(g.now(), t + kTick + kStep * static_cast<long long>(c.ticks));
-    EXPECT_EQ(g.f.score, 50 + 50 * c.stage + 20 * c.cocktails);
+    EXPECT_EQ(g.f.score, c.score_after);
   }
 }
 
@@ -217,6 +222,7 @@ TEST_F(ShellClear, ZLeadsToTheNextStageOrItsIntro) {
 // The last shout of a stage opens the clear screen, with the cocktails left at that moment.
 TEST_F(ShellClear, LastRemovalOfAStageOpensTheClearScreen) {
   h.start_stage(0);
+  // clang-format off
   h.lay_floor({
       ".........",
       ".........",
@@ -228,6 +234,7 @@ TEST_F(ShellClear, LastRemovalOfAStageOpensTheClearScreen) {
       ".........",
       ".........",
   });
+  // clang-format on
   h.f.impact = 3;
   h.f.cocktail = 2;
   h.key(tk::vk::kX);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/support/fatal_message.h"
 #include "toolkit/keys.h"
 #include "windows/form4.h"
 
@@ -16,12 +17,7 @@ int letter(char c) { return tk::vk::kA + (c - 'A'); }
 
 // The message of the fatal error that start-up ends with, or "" when it ends without one.
 std::string fatal_message_of_load(Harness& h) {
-  try {
-    h.load();
-  } catch (const tk::FatalError& e) {
-    return e.what();
-  }
-  return "";
+  return fatal_message_of([&h] { h.load(); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/folders.h"
 #include "toolkit/media.h"
 #include "toolkit/timer.h"
 #include "toolkit/virtual_platform.h"
@@ -60,10 +61,9 @@ TEST_F(Clock, HandlerTimeAddsToThePeriod) {
 
 TEST_F(Clock, TicksRunNestedInsideAStopWaitAndASelfDisabledHandlerIsNotReEntered) {
   // The waiting handler disabled its timer, so only the other timer ticks inside its wait.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kostrave-vp-test";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "long.wav") << "x";  // any file; its length is set below
-  tk::VirtualPlatform local(dir.string());
+  const TempFolder dir("vp-test");
+  std::ofstream(dir.file("long.wav")) << "x";  // any file; its length is set below
+  tk::VirtualPlatform local(dir.path);
   local.set_length("long.wav", 1000);
   tk::MediaChannel ch;
   ch.create(local, tk::ChannelKind::Effect, 0);
@@ -86,7 +86,6 @@ TEST_F(Clock, TicksRunNestedInsideAStopWaitAndASelfDisabledHandlerIsNotReEntered
   EXPECT_EQ(outer_entries, 1);
   EXPECT_EQ(inner_ticks, 11);
   EXPECT_EQ(local.now_ms(), 1100);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Clock, AChannelThatNeverOpenedReadsStoppedAndDoesNotHoldAWait) {
@@ -103,10 +102,9 @@ TEST_F(Clock, AChannelThatNeverOpenedReadsStoppedAndDoesNotHoldAWait) {
 
 TEST_F(Clock, ALengthSetAfterOpeningAppliesAtTheNextPlay) {
   // Channels open their files at start-up; a test that sets a length later must still get it.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kostrave-vp-length";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "se_1.wav") << "x";
-  tk::VirtualPlatform local(dir.string());
+  const TempFolder dir("vp-length");
+  std::ofstream(dir.file("se_1.wav")) << "x";
+  tk::VirtualPlatform local(dir.path);
   local.set_length("se_1.wav", 100);
   tk::MediaChannel ch;
   ch.create(local, tk::ChannelKind::Effect, 1);
@@ -116,7 +114,6 @@ TEST_F(Clock, ALengthSetAfterOpeningAppliesAtTheNextPlay) {
   ch.command("play");
   while (ch.mode() != tk::kModeStop) local.wait();
   EXPECT_EQ(local.now_ms(), 700);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Clock, AWaitWithNothingScheduledIsReportedAsAHang) {

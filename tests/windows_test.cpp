@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/support/fatal_message.h"
 #include "toolkit/keys.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 
 namespace {
-
-std::string fatal_message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const tk::FatalError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 class WindowsHelp : public ::testing::Test {
  protected:

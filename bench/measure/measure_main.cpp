@@ -31,6 +31,7 @@
 
 #include "bench/game_fixture.h"
 #include "shell/form1.h"
+#include "tests/support/headless.h"
 #include "toolkit/keys.h"
 #include "toolkit/media_length.h"
 #include "toolkit/real_platform.h"
@@ -481,13 +482,7 @@ int measure_all(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_SCALE_FACTOR", "1", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (getenv("XDG_RUNTIME_DIR") == nullptr) {
-    char dir[] = "/tmp/kostrave-xdg-XXXXXX";
-    if (mkdtemp(dir) != nullptr) setenv("XDG_RUNTIME_DIR", dir, 0);
-  }
+  HeadlessEnvironment headless;
   if (argc < 2) return measure_all(argv[0]);
   const auto it = figures().find(argv[1]);
   if (it == figures().end()) {
@@ -501,5 +496,6 @@ int main(int argc, char** argv) {
   const int rc = it->second();
   std::fflush(stdout);
   // Leave at once, as the game's Quit does: nothing the figures need is left to tear down.
+  headless.remove_runtime_folder();
   std::_Exit(rc);
 }
