@@ -2,6 +2,7 @@
 // every step checked against the screen pictures, and the floor read off the screen so that the player
 // can line up three girls and shout. Screenshots of a failed run are kept; the failure names the folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -365,7 +366,9 @@ std::string choose_key(const FloorView& v, std::mt19937& rng) {
 
 class Player {
  public:
-  Player(const XServer& x, const ProgramFolder& folder, const std::map<std::string, std::string>& env)
+  // `in_child` runs in the program's process before it starts (to set a limit).
+  Player(const XServer& x, const ProgramFolder& folder, const std::map<std::string, std::string>& env,
+         const std::function<void()>& in_child = nullptr)
       : display_(x.display()) {
     char shots[] = "/tmp/kostrave-e2e-shots-XXXXXX";
     if (mkdtemp(shots) != nullptr) shots_ = shots;
@@ -380,6 +383,7 @@ class Player {
       e.insert(QString::fromStdString(name), QString::fromStdString(value));
     program_.setProcessEnvironment(e);
     program_.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    if (in_child) program_.setChildProcessModifier(in_child);
     program_.start(QString::fromStdString(folder.program()), {});
   }
   ~Player() {
@@ -730,6 +734,51 @@ TEST_F(E2eXvfb, DamagedRankingFileStopsWithAMessageBox) {
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("x");
   expect_fatal_box(p, "ranking.txt line 2: score \"lots\" is not a whole number");
+  EXPECT_EQ(folder.read("ranking.txt"), damaged);
+}
+
+// Regression: the message box took a score line of markup as rich text, read /dev/zero for its image and
+// grew until memory ran out. The box shows the line as plain text on one or two lines, escaped as on
+// standard error, and OK ends the program at once.
+TEST_F(E2eXvfb, MarkupInTheRankingFileShowsAsPlainTextInTheMessageBox) {
+  ProgramFolder folder;
+  std::string damaged = "DAZ.\r\n<img src=/dev/zero><h1>big</h1>\x1B[31m\x07\r\nCLEAR!\r\n";
+  for (int i = 0; i < 4; ++i) damaged += "ROXY\r\n600\r\n5\r\n";
+  folder.write("ranking.txt", damaged);
+  // Should the box read /dev/zero again, the program fails at 2 GB instead of taking the machine.
+  // (AddressSanitizer reserves more address space than that for itself.)
+  const auto limit_memory = [] {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{2000000000, 2000000000};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+  };
+  Player p(*x_, folder, {}, limit_memory);
+  ASSERT_TRUE(p.attach(20000)) << p.errors();
+  ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
+  p.key("x");
+  const std::string box = p.find_other_window(10000);
+  ASSERT_FALSE(box.empty()) << "no message box: " << p.errors() << "; shots in " << p.shots();
+  p.screen("message-box");
+  // The message in the box's own font takes two lines here; a heading would make the box half again as tall.
+  const ToolRun geometry =
+      run_tool(x_->display(), "xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(box)});
+  int height = 0;
+  for (const QByteArray& line : geometry.out.split('\n')) {
+    if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
+  }
+  EXPECT_GT(height, 0);
+  EXPECT_LT(height, 120) << "the message was laid out as rich text; shots in " << p.shots();
+  p.key("Return", box);
+  const std::optional<int> code = p.exit_code(10000);
+  ASSERT_TRUE(code.has_value()) << "the program did not end after OK: " << p.errors() << "; shots in "
+                                << p.shots();
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(
+      p.errors().find("kostrave: ranking.txt line 2: score \"<img src=/dev/zero><h1>big</h1>\\x1B[31m\\x07\" "
+                      "is not a whole number"),
+      std::string::npos)
+      << p.errors();
   EXPECT_EQ(folder.read("ranking.txt"), damaged);
 }
 
