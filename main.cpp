@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "shell/form1.h"
 #include "toolkit/real_platform.h"
@@ -55,6 +57,10 @@ class ShownTrace : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<std::string> why = tk::missing_display(argc, argv)) {
+    std::fprintf(stderr, "kostrave: %s\n", why->c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kostrave"));
   tk::RealPlatform::install_fonts();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/platform.h"
@@ -40,5 +41,9 @@ class RealPlatform : public Platform {
 
 // The folder of the running executable.
 std::string executable_folder();
+
+// Why the windowing platform that Qt is about to load has no display to open (Qt would abort), or nothing
+// when it has one. Called with main's arguments, before the QApplication is made.
+std::optional<std::string> missing_display(int argc, char** argv);
 
 }  // namespace tk
