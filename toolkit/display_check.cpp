@@ -32,28 +32,6 @@ std::string chosen_platform(int argc, char** argv) {
   return spec.substr(0, spec.find_first_of(";:"));
 }
 
-// Whether an X server takes a connection at DISPLAY, asked through libxcb as Qt's own plugin does (so an
-// unreachable host or a refused authorization counts as no display). When libxcb cannot be loaded the
-// answer is yes: Qt then says itself what is missing.
-bool x_server_answers() {
-  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (xcb == nullptr) return true;
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  const auto has_error = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool answers = true;
-  if (connect != nullptr && has_error != nullptr && disconnect != nullptr) {
-    void* c = connect(nullptr, nullptr);
-    answers = has_error(c) == 0;
-    disconnect(c);
-  }
-  dlclose(xcb);
-  return answers;
-}
-
 // Whether a Wayland compositor listens on WAYLAND_DISPLAY (a socket name in XDG_RUNTIME_DIR, or a path).
 bool wayland_answers() {
   const std::string name = env("WAYLAND_DISPLAY");
@@ -72,18 +50,43 @@ bool wayland_answers() {
 
 }  // namespace
 
-std::optional<std::string> missing_display(int argc, char** argv) {
+// Asked through libxcb as Qt's own plugin asks, so that an unreachable host or a refused authorization
+// counts as no display. When libxcb cannot be loaded the answer is yes: Qt then says itself what is missing.
+bool DisplayProbe::x_server_answers() {
+  xcb_ = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (xcb_ == nullptr) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  const auto connect = reinterpret_cast<Connect>(dlsym(xcb_, "xcb_connect"));
+  const auto has_error = reinterpret_cast<HasError>(dlsym(xcb_, "xcb_connection_has_error"));
+  if (connect == nullptr || has_error == nullptr || dlsym(xcb_, "xcb_disconnect") == nullptr) return true;
+  connection_ = connect(nullptr, nullptr);
+  return has_error(connection_) == 0;
+}
+
+DisplayProbe::DisplayProbe(int argc, char** argv) {
   const std::string platform = chosen_platform(argc, argv);
   // Other platforms (offscreen, wayland, a framebuffer) were asked for by name.
-  if (!platform.empty() && platform != "xcb") return std::nullopt;
+  if (!platform.empty() && platform != "xcb") return;
   const std::string display = env("DISPLAY");
-  if (!display.empty() && x_server_answers()) return std::nullopt;
-  if (platform.empty() && wayland_answers()) return std::nullopt;
+  if (!display.empty() && x_server_answers()) return;
+  if (platform.empty() && wayland_answers()) return;
   const std::string how =
       "set DISPLAY to a running X server, or QT_QPA_PLATFORM=offscreen for a headless run";
-  if (display.empty()) return "needs a graphical display, and DISPLAY is not set (" + how + ")";
-  return "needs a graphical display, and no X server answers at DISPLAY=" + shown_text(display, 60) + " (" +
-         how + ")";
+  if (display.empty()) {
+    missing_ = "needs a graphical display, and DISPLAY is not set (" + how + ")";
+  } else {
+    missing_ = "needs a graphical display, and no X server answers at DISPLAY=" + shown_text(display, 60) +
+               " (" + how + ")";
+  }
+}
+
+DisplayProbe::~DisplayProbe() {
+  if (connection_ != nullptr) {
+    using Disconnect = void (*)(void*);
+    reinterpret_cast<Disconnect>(dlsym(xcb_, "xcb_disconnect"))(connection_);
+  }
+  if (xcb_ != nullptr) dlclose(xcb_);
 }
 
 }  // namespace tk
