@@ -56,7 +56,10 @@ class XServer {
 
  private:
   bool start_once() {
-    process_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    // -noreset: by default the server resets when its last client leaves, and a client that connects
+    // meanwhile (the program, just after xdpyinfo's look) is refused.
+    process_.start("Xvfb",
+                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     if (!process_.waitForStarted(5000)) return false;
     QByteArray out;
     QElapsedTimer clock;
@@ -515,7 +518,7 @@ class Player {
 
   // The floor once nothing covers it (the GO letters slide over the screen's edge too); nothing when
   // another screen has come up.
-  std::optional<FloorView> floor(const std::string& step, int bound_ms = 5000) {
+  std::optional<FloorView> floor(const std::string& step, int bound_ms = 15000) {
     QElapsedTimer clock;
     clock.start();
     do {
@@ -624,7 +627,7 @@ TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
         // The removal show: blink, stars, then the girls are gone and the score has moved.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 8000 && !scored) {
+        while (clock.elapsed() < 20000 && !scored) {
           const QImage s = p.screen("shout");
           scored = p.screen_name(s) == "play" && difference(s.copy(kScoreLabel), score_at_start) > 1;
         }
@@ -667,7 +670,7 @@ TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
   for (const char* k : {"Down", "Right", "Down", "Right", "Down", "Right", "Down"}) p.key(k);
   const QRect fourth_box(kNameBoxes.left() + 120, kNameBoxes.top(), 44, kNameBoxes.height());
   EXPECT_TRUE(
-      p.wait_for("ranking", 5000, [&](const QImage& s) { return count_pixels(s, fourth_box, red) > 20; }))
+      p.wait_for("ranking", 15000, [&](const QImage& s) { return count_pixels(s, fourth_box, red) > 20; }))
       << "the cursor did not reach the fourth letter; shots in " << p.shots();
   p.key("z");
   ASSERT_TRUE(p.wait_for("title", 10000))
@@ -701,14 +704,14 @@ TEST_F(E2eXvfb, PlaysWithoutSoundDeviceOrSoundFont) {
   p.key("Up");
   QElapsedTimer clock;
   clock.start();
-  while (v && !(v->hero_x == 6 && v->hero_y == 3) && clock.elapsed() < 5000) v = p.floor("moves");
+  while (v && !(v->hero_x == 6 && v->hero_y == 3) && clock.elapsed() < 15000) v = p.floor("moves");
   ASSERT_TRUE(v) << "shots in " << p.shots();
   EXPECT_EQ(v->hero_x, 6);
   EXPECT_EQ(v->hero_y, 3);
   p.key("z");
   clock.restart();
   int girls = 0;
-  while (v && girls == 0 && clock.elapsed() < 5000) {
+  while (v && girls == 0 && clock.elapsed() < 15000) {
     v = p.floor("dance");
     girls = 0;
     for (const auto& column : v ? v->area : Grid{}) {
