@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "shell/form1.h"
 #include "toolkit/real_platform.h"
@@ -55,7 +56,13 @@ class ShownTrace : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto display = std::make_unique<tk::DisplayProbe>(argc, argv);
+  if (display->missing()) {
+    std::fprintf(stderr, "kostrave: %s\n", display->missing()->c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
+  display.reset();  // Qt holds its own connection now
   QApplication::setApplicationName(QStringLiteral("kostrave"));
   tk::RealPlatform::install_fonts();
   tk::RealPlatform platform(tk::executable_folder());

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "ranking/ranking_parse.h"
+#include "toolkit/shown_text.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::variant<RankingTable, std::string> parsed = parse_ranking(head, cut);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
       check(message->rfind("ranking.txt", 0) == 0);
+      check(tk::shown_text(*message) == *message);  // nothing in it acts on a terminal or a box
       continue;
     }
     const RankingTable& table = std::get<RankingTable>(parsed);

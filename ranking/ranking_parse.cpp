@@ -1,9 +1,10 @@
 #include "ranking/ranking_parse.h"
 
 #include <climits>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "toolkit/shown_text.h"
 
 namespace {
 
@@ -17,23 +18,9 @@ std::string_view trim_blanks(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-// A line as it may appear in a message: printable ASCII as it is, other bytes as \xNN, cut when long.
-std::string quoted(std::string_view s) {
-  constexpr std::size_t kShown = 40;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (s.size() > kShown) out += "...";
-  return out + "\"";
-}
+// A line as a message quotes it: what cannot be shown is escaped, and a long line is cut, so that the
+// message stays one readable line on a terminal and in a box.
+std::string quoted(std::string_view s) { return "\"" + tk::shown_text(s, 60) + "\""; }
 
 // A score is the decimal number the save writes: digits only, 0 up to what an int holds.
 std::optional<int> parse_score(std::string_view s) {

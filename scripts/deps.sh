@@ -8,10 +8,15 @@ KOSTRAVE_PACKAGES=(
   xvfb xdotool x11-utils imagemagick
 )
 
+# Says nothing when every package is there; asks dpkg once, so that a start costs no time.
 ensure_packages() {
-  local missing=()
+  local missing=() name status p
+  local -A installed=()
+  while read -r name status; do
+    [ "$status" = "install ok installed" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${KOSTRAVE_PACKAGES[@]}" 2>/dev/null)
   for p in "${KOSTRAVE_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()

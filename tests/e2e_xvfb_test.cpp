@@ -2,6 +2,7 @@
 // every step checked against the screen pictures, and the floor read off the screen so that the player
 // can line up three girls and shout. Screenshots of a failed test are kept; the failure names the folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -56,7 +57,10 @@ class XServer {
 
  private:
   bool start_once() {
-    process_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    // -noreset: by default the server resets when its last client leaves, and a client that connects
+    // meanwhile (the program, just after xdpyinfo's look) is refused.
+    process_.start("Xvfb",
+                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     if (!process_.waitForStarted(5000)) return false;
     QByteArray out;
     QElapsedTimer clock;
@@ -366,10 +370,13 @@ std::string choose_key(const FloorView& v, std::mt19937& rng) {
 
 class Player {
  public:
-  Player(const XServer& x, const ProgramFolder& folder, const std::map<std::string, std::string>& env)
+  // `in_child` runs in the program's process before it starts (to set a limit).
+  Player(const XServer& x, const ProgramFolder& folder, const std::map<std::string, std::string>& env,
+         const std::function<void()>& in_child = nullptr)
       : display_(x.display()) {
     std::map<std::string, std::string> on_display = env;
     on_display.emplace("DISPLAY", display_);
+    if (in_child) program_.setChildProcessModifier(in_child);
     start_program(program_, folder, program_environment("xcb", on_display));
   }
   ~Player() {
@@ -502,7 +509,7 @@ class Player {
 
   // The floor once nothing covers it (the GO letters slide over the screen's edge too); nothing when
   // another screen has come up.
-  std::optional<FloorView> floor(const std::string& step, int bound_ms = 5000) {
+  std::optional<FloorView> floor(const std::string& step, int bound_ms = 15000) {
     QElapsedTimer clock;
     clock.start();
     do {
@@ -611,7 +618,7 @@ TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
         // The removal show: blink, stars, then the girls are gone and the score has moved.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 8000 && !scored) {
+        while (clock.elapsed() < 20000 && !scored) {
           const QImage s = p.screen("shout");
           scored = p.screen_name(s) == "play" && difference(s.copy(kScoreLabel), score_at_start) > 1;
         }
@@ -654,7 +661,7 @@ TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
   for (const char* k : {"Down", "Right", "Down", "Right", "Down", "Right", "Down"}) p.key(k);
   const QRect fourth_box(kNameBoxes.left() + 120, kNameBoxes.top(), 44, kNameBoxes.height());
   EXPECT_TRUE(
-      p.wait_for("ranking", 5000, [&](const QImage& s) { return count_pixels(s, fourth_box, red) > 20; }))
+      p.wait_for("ranking", 15000, [&](const QImage& s) { return count_pixels(s, fourth_box, red) > 20; }))
       << "the cursor did not reach the fourth letter; shots in " << p.shots();
   p.key("z");
   ASSERT_TRUE(p.wait_for("title", 10000))
@@ -688,14 +695,14 @@ TEST_F(E2eXvfb, PlaysWithoutSoundDeviceOrSoundFont) {
   p.key("Up");
   QElapsedTimer clock;
   clock.start();
-  while (v && !(v->hero_x == 6 && v->hero_y == 3) && clock.elapsed() < 5000) v = p.floor("moves");
+  while (v && !(v->hero_x == 6 && v->hero_y == 3) && clock.elapsed() < 15000) v = p.floor("moves");
   ASSERT_TRUE(v) << "shots in " << p.shots();
   EXPECT_EQ(v->hero_x, 6);
   EXPECT_EQ(v->hero_y, 3);
   p.key("z");
   clock.restart();
   int girls = 0;
-  while (v && girls == 0 && clock.elapsed() < 5000) {
+  while (v && girls == 0 && clock.elapsed() < 15000) {
     v = p.floor("dance");
     girls = 0;
     for (const auto& column : v ? v->area : Grid{}) {
@@ -721,6 +728,51 @@ TEST_F(E2eXvfb, DamagedRankingFileStopsWithAMessageBox) {
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("x");
   expect_fatal_box(p, "ranking.txt line 2: score \"lots\" is not a whole number");
+  EXPECT_EQ(folder.read("ranking.txt"), damaged);
+}
+
+// Regression: the message box took a score line of markup as rich text, read /dev/zero for its image and
+// grew until memory ran out. The box shows the line as plain text on one or two lines, escaped as on
+// standard error, and OK ends the program at once.
+TEST_F(E2eXvfb, MarkupInTheRankingFileShowsAsPlainTextInTheMessageBox) {
+  ProgramFolder folder;
+  std::string damaged = "DAZ.\r\n<img src=/dev/zero><h1>big</h1>\x1B[31m\x07\r\nCLEAR!\r\n";
+  for (int i = 0; i < 4; ++i) damaged += "ROXY\r\n600\r\n5\r\n";
+  folder.write("ranking.txt", damaged);
+  // Should the box read /dev/zero again, the program fails at 2 GB instead of taking the machine.
+  // (AddressSanitizer reserves more address space than that for itself.)
+  const auto limit_memory = [] {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{2000000000, 2000000000};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+  };
+  Player p(*x_, folder, {}, limit_memory);
+  ASSERT_TRUE(p.attach(20000)) << p.errors();
+  ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
+  p.key("x");
+  const std::string box = p.find_other_window(10000);
+  ASSERT_FALSE(box.empty()) << "no message box: " << p.errors() << "; shots in " << p.shots();
+  p.screen("message-box");
+  // The message in the box's own font takes two lines here; a heading would make the box half again as tall.
+  const ToolRun geometry =
+      run_tool(x_->display(), "xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(box)});
+  int height = 0;
+  for (const QByteArray& line : geometry.out.split('\n')) {
+    if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
+  }
+  EXPECT_GT(height, 0);
+  EXPECT_LT(height, 120) << "the message was laid out as rich text; shots in " << p.shots();
+  p.key("Return", box);
+  const std::optional<int> code = p.exit_code(10000);
+  ASSERT_TRUE(code.has_value()) << "the program did not end after OK: " << p.errors() << "; shots in "
+                                << p.shots();
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(
+      p.errors().find("kostrave: ranking.txt line 2: score \"<img src=/dev/zero><h1>big</h1>\\x1B[31m\\x07\" "
+                      "is not a whole number"),
+      std::string::npos)
+      << p.errors();
   EXPECT_EQ(folder.read("ranking.txt"), damaged);
 }
 

@@ -130,4 +130,51 @@ TEST(NoSoundProgram, ReachesTheTitleWithoutDeviceSoundFontOrMediaFiles) {
   }
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Without a sound device, or without a SoundFont, the program says once on standard error that it plays
+// without sound or music and why; ALSA's own lines stay off (before, a machine without a sound card got
+// eight "Unknown PCM default" lines from ALSA and not a word from the game).
+TEST(NoSoundProgram, SaysOnceWhyItPlaysWithoutSound) {
+  const char* const shipped_font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  struct Case {
+    const char* driver;
+    const char* sound_font;
+    std::string says;                // "" for nothing
+    bool only_without_card = false;  // a machine with a sound card plays and says nothing
+  };
+  const Case cases[] = {
+      {"nonexistent", "/nonexistent/none.sf2",
+       "kostrave: no sound device (Audio target 'nonexistent' not available): playing without sound\n"},
+      {"dummy", "/nonexistent/none.sf2",
+       "kostrave: no SoundFont found (looked for /nonexistent/none.sf2): playing without music\n"},
+      {"dummy", shipped_font, ""},
+      // ALSA fails without a sound card: SDL's reason is given, ALSA's own lines are not.
+      {"alsa", shipped_font, "kostrave: no sound device (ALSA", true},
+  };
+  ProgramFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + ", " + c.sound_font);
+    if (c.sound_font == shipped_font && !std::filesystem::exists(shipped_font)) continue;
+    const ProgramResult r = run_headless(folder,
+                                         {{"SDL_AUDIODRIVER", c.driver},
+                                          {"KOSTRAVE_SOUNDFONT", c.sound_font},
+                                          {"KOSTRAVE_EXIT_AT_TITLE", "1"}},
+                                         20000);
+    ASSERT_TRUE(r.finished) << "the title was not reached in time";
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(count(r.errors, "ALSA lib"), 0u) << r.errors;
+    const std::size_t said = count(r.errors, "playing without");
+    if (c.only_without_card && said == 0) continue;
+    EXPECT_EQ(said, c.says.empty() ? 0u : 1u) << r.errors;
+    if (!c.says.empty()) {
+      EXPECT_EQ(count(r.errors, c.says), 1u) << r.errors;
+    }
+  }
+}
+
 }  // namespace

@@ -146,6 +146,12 @@ TEST_F(RankingFileTest, DamagedFileStopsTheGameWithAMessageAndStaysAsItWas) {
       {"stage zero", with_line(6, "0"), "ranking.txt line 6: stage \"0\""},
       {"stage in lower case", with_line(15, "clear!"), "ranking.txt line 15: stage \"clear!\""},
       {"binary garbage", garbage, "ranking.txt line 2: score \"\\x89PNG\" is not a whole number"},
+      // Regression: a score line of markup was rendered by the message box, which read /dev/zero for an
+      // image until memory ran out. The line is quoted as its characters, escaped and cut.
+      {"markup and control bytes", with_line(2, "<img src=/dev/zero>\x1B[31m<h1>big</h1>\r\x07"),
+       "ranking.txt line 2: score \"<img src=/dev/zero>\\x1B[31m<h1>big</h1>\\x0D\\x07\" is not a whole"},
+      {"long line", with_line(5, std::string(500, '7') + "x"),
+       "ranking.txt line 5: score \"" + std::string(60, '7') + "...\" is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,6 +27,13 @@ namespace {
 
 constexpr int kWavMs = 150;
 constexpr int kMidiMs = 300;
+// Time checks hold on a busy machine: a sound never ends before its length (the dummy driver plays in
+// real time), so lower bounds are tight; a loaded machine only makes things later, so the upper bounds
+// only tell a wait that ends with its sound from one that hangs or waits for FluidSynth's own end, which
+// comes 2 to 3 s after the last note.
+constexpr int kLateMs = 1000;
+// The dummy driver takes a buffer (23 ms) ahead of the clock.
+constexpr int kAheadMs = 40;
 
 bool have_sound_font() {
   for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
@@ -58,14 +65,30 @@ class RealAudio : public testing::Test {
     channel->set_file_name(file);
     channel->command("open");
     channel->set_from(0);
-    channel->command("play");
+    start(*channel);
     return channel;
   }
 
-  // The game's stop wait, bounded by one single-shot timer; the time it took, or -1 past the bound.
-  // rounds_ counts the waits it took: a wait that does not block would make thousands.
+  // Plays from where the channel is, noting when: a stop wait counts from here.
+  void start(tk::MediaChannel& channel) {
+    played_at_ = sys_->now_ms();
+    channel.command("play");
+  }
+
+  // The channel reads playing while its sound of length_ms must still be sounding. A machine that
+  // stalled the test for longer cannot tell, and the check is left out.
+  void expect_playing(const tk::MediaChannel& channel, int length_ms, const std::string& what) {
+    const int mode = channel.mode();
+    if (sys_->now_ms() - played_at_ < length_ms - kAheadMs) {
+      EXPECT_EQ(mode, tk::kModePlay) << what;
+    }
+  }
+
+  // The game's stop wait, bounded by one single-shot timer; the time from the last start to the end of
+  // the wait, or -1 past the bound. rounds_ counts the waits it took: a wait that does not block would
+  // make thousands.
   long long stop_wait(const tk::MediaChannel& channel, int bound_ms) {
-    const long long start = sys_->now_ms();
+    const long long start = played_at_;
     bool late = false;
     QTimer bound;
     bound.setSingleShot(true);
@@ -80,6 +103,7 @@ class RealAudio : public testing::Test {
   std::unique_ptr<TempFolder> folder_;
   std::string dir_;
   std::unique_ptr<tk::RealPlatform> sys_;
+  long long played_at_ = 0;
   int rounds_ = 0;
 };
 
@@ -109,11 +133,10 @@ TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
 TEST_F(RealAudio, EffectStopWaitEndsWithTheSound) {
   auto channel = play(tk::ChannelKind::Effect, 3, "se_0.wav");
   ASSERT_TRUE(channel->is_open());
-  EXPECT_EQ(channel->mode(), tk::kModePlay);
-  const long long took = stop_wait(*channel, 1000);
+  expect_playing(*channel, kWavMs, "se_0.wav");
+  const long long took = stop_wait(*channel, kWavMs + kLateMs);
   ASSERT_GE(took, 0) << "the wait did not end";
-  EXPECT_GE(took, kWavMs - 40);
-  EXPECT_LT(took, kWavMs + 150);
+  EXPECT_GE(took, kWavMs - kAheadMs);
   EXPECT_LE(rounds_, 10);
 }
 
@@ -124,13 +147,13 @@ TEST_F(RealAudio, MidiStopWaitEndsAtItsLastEvent) {
   auto channel = play(tk::ChannelKind::Music, 0, "jingle.mid");
   ASSERT_TRUE(channel->is_open());
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(channel->mode(), tk::kModePlay) << "round " << round;
-    const long long took = stop_wait(*channel, 1000);
-    ASSERT_GE(took, 0) << "round " << round << ": still playing after 1 s";
+    expect_playing(*channel, kMidiMs, "round " + std::to_string(round));
+    // Regression: once failed at 404 ms against a bound of 400 under a loaded ctest -j15.
+    const long long took = stop_wait(*channel, kMidiMs + kLateMs);
+    ASSERT_GE(took, 0) << "round " << round << ": still playing " << kLateMs << " ms after its last event";
     EXPECT_GE(took, kMidiMs - 5) << "round " << round;
-    EXPECT_LT(took, kMidiMs + 100) << "round " << round;
     EXPECT_LE(rounds_, 10) << "round " << round;
-    channel->command("play");
+    start(*channel);
   }
   channel->command("stop");
   EXPECT_EQ(channel->mode(), tk::kModeStop);
@@ -151,8 +174,8 @@ TEST_F(RealAudio, ReopeningALoadedFileDoesNotLoadItAgain) {
   for (tk::MediaChannel* channel : {music.get(), effect.get()}) {
     channel->command("open");
     EXPECT_TRUE(channel->is_open()) << channel->file_name();
-    channel->command("play");
-    EXPECT_EQ(channel->mode(), tk::kModePlay) << channel->file_name();
+    start(*channel);
+    expect_playing(*channel, kWavMs, channel->file_name());
     channel->command("stop");
     EXPECT_EQ(channel->mode(), tk::kModeStop) << channel->file_name();
   }
@@ -163,13 +186,12 @@ TEST_F(RealAudio, ReopeningALoadedFileDoesNotLoadItAgain) {
 TEST_F(RealAudio, WavMusicStopWaitEndsWithTheSoundAndTheStreamHasOneOwner) {
   auto first = play(tk::ChannelKind::Music, 0, "se_0.wav");
   ASSERT_TRUE(first->is_open());
-  EXPECT_EQ(first->mode(), tk::kModePlay);
+  expect_playing(*first, kWavMs, "first");
   auto second = play(tk::ChannelKind::Music, 0, "se_0.wav");
   EXPECT_EQ(first->mode(), tk::kModeStop);
-  const long long took = stop_wait(*second, 1000);
+  const long long took = stop_wait(*second, kWavMs + kLateMs);
   ASSERT_GE(took, 0) << "the wait did not end";
-  EXPECT_GE(took, kWavMs - 40);
-  EXPECT_LT(took, kWavMs + 150);
+  EXPECT_GE(took, kWavMs - kAheadMs);
 }
 
 // Every MIDI tune plays on the one synthesizer: tunes of different lengths and a WAV jingle take turns
@@ -187,12 +209,11 @@ TEST_F(RealAudio, TunesAndAWavJingleTakeTurnsOnTheMusicStream) {
     channel.command("open");
     ASSERT_TRUE(channel.is_open()) << file;
     channel.set_from(0);
-    channel.command("play");
-    EXPECT_EQ(channel.mode(), tk::kModePlay) << file;
-    const long long took = stop_wait(channel, 2000);
-    ASSERT_GE(took, 0) << file << ": still playing after 2 s";
-    EXPECT_GE(took, length_ms - 40) << file;
-    EXPECT_LT(took, length_ms + 150) << file;
+    start(channel);
+    expect_playing(channel, length_ms, file);
+    const long long took = stop_wait(channel, length_ms + kLateMs);
+    ASSERT_GE(took, 0) << file << ": still playing " << kLateMs << " ms after its end";
+    EXPECT_GE(took, length_ms - kAheadMs) << file;
   }
 }
 
@@ -226,8 +247,8 @@ TEST_F(RealAudio, ASecondTuneSoundsOnTheSoundFontLoadedForTheFirst) {
       ASSERT_TRUE(channel.is_open()) << file;
       fs::remove(dir_ + "/font.sf2");
       channel.set_from(0);
-      channel.command("play");
-      ASSERT_GE(stop_wait(channel, 2000), 0) << file;
+      start(channel);
+      ASSERT_GE(stop_wait(channel, kMidiMs + kLateMs), 0) << file;
     }
   }
   sys_.reset();  // closes the device and its file

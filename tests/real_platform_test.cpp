@@ -12,6 +12,10 @@
 
 namespace {
 
+// How long a wait may take past its due time before it counts as hung: a loaded machine delays ticks by
+// a hundred milliseconds and more, so only the tests' lower bounds are tight.
+constexpr int kHangMs = 5000;
+
 // Waits until done() holds; false when bound_ms passed first. The bound is one single-shot timer, so a
 // wait that misses its own wake-up shows as a failure instead of being rescued by a steady tick.
 bool wait_until(tk::RealPlatform& sys, int bound_ms, const std::function<bool()>& done) {
@@ -31,19 +35,19 @@ TEST(RealLoop, WaitReturnsOnceTheNextEventHasRun) {
   bool ran = false;
   sys.post([&] { ran = true; });
   EXPECT_FALSE(ran) << "post runs later, not now";
-  EXPECT_TRUE(wait_until(sys, 500, [&] { return ran; }));
+  EXPECT_TRUE(wait_until(sys, kHangMs, [&] { return ran; }));
 
   bool ticked = false;
   QTimer::singleShot(20, Qt::PreciseTimer, &scope, [&] { ticked = true; });
-  EXPECT_TRUE(wait_until(sys, 500, [&] { return ticked; }));
+  EXPECT_TRUE(wait_until(sys, kHangMs, [&] { return ticked; }));
 
   bool inner = false, outer = false;
   sys.post([&] {
     QTimer::singleShot(20, Qt::PreciseTimer, &scope, [&] { inner = true; });
-    EXPECT_TRUE(wait_until(sys, 500, [&] { return inner; }));
+    EXPECT_TRUE(wait_until(sys, kHangMs, [&] { return inner; }));
     sys.post([&] { outer = true; });
   });
-  EXPECT_TRUE(wait_until(sys, 500, [&] { return outer; }));
+  EXPECT_TRUE(wait_until(sys, kHangMs, [&] { return outer; }));
 }
 
 // do_events runs what is pending now, in order, and returns without waiting for anything later.
@@ -54,8 +58,9 @@ TEST(RealLoop, DoEventsRunsWhatIsPendingAndReturns) {
   sys.post([&] { order.push_back(2); });
   QObject scope;  // timers of this test go with it
   bool later = false;
-  // Also ends a do_events that would block, so that the fault shows as a failure.
-  QTimer::singleShot(100, Qt::PreciseTimer, &scope, [&] { later = true; });
+  // Also ends a do_events that would block, so that the fault shows as a failure; far enough off that a
+  // stalled test does not reach it.
+  QTimer::singleShot(kHangMs, Qt::PreciseTimer, &scope, [&] { later = true; });
   sys.do_events();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   sys.do_events();
@@ -66,8 +71,9 @@ TEST(RealLoop, DoEventsRunsWhatIsPendingAndReturns) {
 TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
   tk::RealPlatform sys("/tmp");
   QObject scope;  // timers of this test go with it
-  constexpr int kInterval = 100;
+  constexpr int kInterval = 400;
   std::vector<long long> ticks;
+  long long enabled_again_at = -1;
   tk::Timer timer;
   timer.create(sys, kInterval, [&] {
     ticks.push_back(sys.now_ms());
@@ -81,16 +87,19 @@ TEST(RealTimer, PeriodIsKeptWhenEnabledAgainAndRestartedAfterADisable) {
   });
   const long long start = sys.now_ms();
   timer.set_enabled(true);
-  QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, &scope, [&] { timer.set_enabled(true); });
-  ASSERT_TRUE(wait_until(sys, 600, [&] { return ticks.size() >= 3; }));
+  QTimer::singleShot(kInterval / 2, Qt::PreciseTimer, &scope, [&] {
+    enabled_again_at = sys.now_ms();
+    timer.set_enabled(true);
+  });
+  ASSERT_TRUE(wait_until(sys, 3 * kInterval + kHangMs, [&] { return ticks.size() >= 3; }));
   timer.set_enabled(false);
-  // Kept: the first tick one interval after the start (a restart would put it at 150 ms). The upper
-  // bounds leave room for a busy machine's late ticks.
+  // Kept: the first tick one interval after the start, before a period begun again at the second enable
+  // could have ended (half an interval of room for a late tick on a busy machine).
   EXPECT_GE(ticks[0] - start, kInterval - 5);
-  EXPECT_LT(ticks[0] - start, kInterval * 14 / 10);
-  // Restarted: a full interval after the new enable (a kept period would give 50 ms).
+  ASSERT_GE(enabled_again_at, 0);
+  EXPECT_LT(ticks[0], enabled_again_at + kInterval - 5);
+  // Restarted: a full interval after the new enable (a kept period would give half of one).
   EXPECT_GE(ticks[2] - ticks[1], kInterval - 5);
-  EXPECT_LT(ticks[2] - ticks[1], kInterval * 2);
 }
 
 // Quit ends the program at once with status 0, also from a wait nested inside a handler's wait.

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/alsa_quiet.h"
 #include "toolkit/media_length.h"
+#include "toolkit/shown_text.h"
 #include "toolkit/text_file.h"
 
 namespace tk {
@@ -62,12 +64,13 @@ bool is_smf(const std::string& path) {
 AudioSystem::AudioSystem() {
   // Without this SDL takes over SIGINT and SIGTERM, and the program no longer ends on them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  ready_ = open_device();
-  if (!ready_) {
-    std::fprintf(stderr, "%s: no sound device works (%s); the game plays in silence\n",
-                 QCoreApplication::applicationName().toLocal8Bit().constData(), SDL_GetError());
-    return;
+  const std::string app = QCoreApplication::applicationName().toLocal8Bit().toStdString();
+  std::string no_device;  // why the device asked for did not open
+  ready_ = open_device(no_device);
+  if (!no_device.empty()) {
+    std::fprintf(stderr, "%s: no sound device (%s): playing without sound\n", app.c_str(), no_device.c_str());
   }
+  if (!ready_) return;
   Mix_AllocateChannels(kChannels);
   Mix_ChannelFinished(on_channel_finished);
   Mix_HookMusicFinished(on_music_finished);
@@ -80,11 +83,20 @@ AudioSystem::AudioSystem() {
       break;
     }
   }
+  // Without a sound device the music is silent anyway, and that has been said.
+  if (sound_font_.empty() && no_device.empty()) {
+    std::string looked;
+    for (const std::string& candidate : candidates) looked += (looked.empty() ? "" : ", ") + candidate;
+    std::fprintf(stderr, "%s: no SoundFont found (looked for %s): playing without music\n", app.c_str(),
+                 shown_text(looked).c_str());
+  }
 }
 
 AudioSystem::~AudioSystem() { close(); }
 
-bool AudioSystem::open_device() {
+bool AudioSystem::open_device(std::string& no_device) {
+  // SDL says why a device failed; ALSA's own lines on the terminal would only say it again, at length.
+  const QuietAlsa quiet;
   auto try_open = [this] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     sdl_up_ = true;
@@ -94,6 +106,8 @@ bool AudioSystem::open_device() {
     return false;
   };
   if (try_open()) return true;
+  no_device = shown_text(SDL_GetError(), 200);
+  if (no_device.empty()) no_device = "none found";
   // No sound card (ALSA finds none): the dummy driver consumes the sound in real time, so every stop wait
   // still lasts as long as its sound.
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);

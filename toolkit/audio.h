@@ -52,7 +52,7 @@ class AudioSystem {
   std::unique_ptr<MediaDevice> make_device(ChannelKind kind, int index);
 
  private:
-  bool open_device();
+  bool open_device(std::string& no_device);  // no_device: why the device asked for failed, if it did
   struct FreeChunk {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
   };

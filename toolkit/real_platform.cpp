@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "toolkit/audio.h"
+#include "toolkit/shown_text.h"
 
 namespace tk {
 
@@ -145,12 +146,19 @@ void RealPlatform::quit() {
 
 void RealPlatform::fatal(const std::string& message) {
   ending_ = true;
+  // A message may quote a file's bytes: the terminal and the box get the same text, with nothing in it
+  // that acts, and the box never reads it as markup.
+  const std::string shown = shown_text(message);
   std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
-               message.c_str());
+               shown.c_str());
   std::fflush(stderr);
-  if (on_real_display())
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), QString::fromStdString(message),
-                          QMessageBox::Ok, QMessageBox::Ok);
+  if (on_real_display()) {
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    QString::fromStdString(shown), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+  }
   audio_->close();
   std::fflush(nullptr);
   std::_Exit(1);

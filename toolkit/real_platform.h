@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/platform.h"
@@ -40,5 +41,27 @@ class RealPlatform : public Platform {
 
 // The folder of the running executable.
 std::string executable_folder();
+
+// Asks, with main's arguments and before the QApplication is made, whether the windowing platform Qt is
+// about to load has a display to open: without one Qt aborts. Keep it until the QApplication exists: the
+// connection it holds meanwhile keeps an X server without other clients from resetting itself between
+// this question and Qt's own connection, which would then be refused.
+class DisplayProbe {
+ public:
+  DisplayProbe(int argc, char** argv);
+  ~DisplayProbe();
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+  // Why there is no display, or nothing when there is one.
+  const std::optional<std::string>& missing() const { return missing_; }
+
+ private:
+  bool x_server_answers();
+
+  void* xcb_ = nullptr;
+  void* connection_ = nullptr;
+  std::optional<std::string> missing_;
+};
 
 }  // namespace tk
