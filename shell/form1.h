@@ -222,9 +222,7 @@ class Form1 {
   void build_timers();
   void build_stores();
 
-  // Help windows: opened by the Help menu, closed by their OK button or close box.
+  // Help windows: opened by the Help menu, closed by their OK button or close box (shell/help_windows.cpp).
   void show_form2();
   void show_form3();
-  void close_form2();
-  void close_form3();
 };

@@ -1,9 +1,7 @@
 // The version window: the title line, the version, a notice and the rights line, and OK.
 #include "windows/form2.h"
 
-#include <memory>
-
-#include "shell/form1.h"
+#include <utility>
 
 namespace {
 
@@ -26,7 +24,8 @@ const VersionLabel kVersion[4] = {
 
 }  // namespace
 
-Form2::Form2(Form1& owner) : win(owner.sys), owner_(owner) {
+Form2::Form2(tk::Platform& sys, std::function<void()> on_closed)
+    : win(sys), on_closed_(std::move(on_closed)) {
   win.create({.caption = "バージョン情報",
               .style = tk::WindowStyle::Dialog,
               .client_width = 4845,
@@ -71,26 +70,5 @@ void Form2::Form_Unload(int& /*Cancel: left as it is, so the window always close
 void Form2::unload() {
   int Cancel = 0;
   Form_Unload(Cancel);
-  if (Cancel == 0) owner_.close_form2();
-}
-
-void Form1::show_form2() {
-  if (form2) {
-    form2->win.show();  // already open: only to the front
-    return;
-  }
-  form2 = std::make_unique<Form2>(*this);
-  form2->Form_Load();
-  form2->win.center_on(win);
-  form2->win.show();
-  form2->cmb_version.set_focus();
-}
-
-void Form1::close_form2() {
-  if (!form2) return;
-  // Possibly called from inside the window's own button handler: hide it now, destroy it once that
-  // handler has returned. A new show meanwhile makes a fresh window.
-  form2->win.hide();
-  std::shared_ptr<Form2> closing(std::move(form2));
-  sys.post([closing]() mutable { closing.reset(); });
+  if (Cancel == 0) on_closed_();
 }

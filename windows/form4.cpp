@@ -2,7 +2,6 @@
 // the screen.
 #include "windows/form4.h"
 
-#include "shell/form1.h"
 #include "toolkit/picture.h"
 
 namespace {
@@ -32,7 +31,7 @@ constexpr StaffLabel kStaff[6] = {
 
 }  // namespace
 
-Form4::Form4(Form1& owner) : win(owner.sys), owner_(owner) {
+Form4::Form4(tk::Platform& sys) : win(sys), sys_(sys) {
   win.create(
       {.caption = "Form4", .style = tk::WindowStyle::Splash, .client_width = 5985, .client_height = 2250});
   pic_staff.create(win, {.width = 6000, .height = 2250});
@@ -51,11 +50,11 @@ Form4::Form4(Form1& owner) : win(owner.sys), owner_(owner) {
 Form4::~Form4() = default;
 
 void Form4::Form_Load() {
-  owner_.sys.chdir_program_folder();
-  pic_staff.set_picture(tk::load_picture(owner_.sys, "staff.jpg"));
-  owner_.sys.do_events();
+  sys_.chdir_program_folder();
+  pic_staff.set_picture(tk::load_picture(sys_, "staff.jpg"));
+  sys_.do_events();
   win.center_on_screen();
   win.show();
   // Painted before the main window's loading goes on.
-  owner_.sys.do_events();
+  sys_.do_events();
 }
