@@ -15,24 +15,25 @@ constexpr tk::Color kDarkYellow = 0x00008080;
 constexpr tk::Color kDarkerYellow = 0x0000C0C0;
 constexpr tk::Color kDarkBlue = 0x00800000;
 
-struct HudLabel {
-  const char* caption;
-  int left, top, width, height;
-  double points;
-  tk::Align align;
-};
+const tk::Font kScore{"Century", 18, true, false};
+const tk::Font kName{"Century", 11.25, true, false};
+const tk::Font kCount{"Century", 27.75, true, false};
+const tk::Font kLevel{"Century", 9, true, false};
+constexpr auto L = tk::Align::Left;
+constexpr auto R = tk::Align::Right;
 
-// lbl_gamewin(0) to (8); the captions of 0, 3, 4 and 6 are placeholders that every stage set-up rewrites.
-constexpr HudLabel kHud[9] = {
-    {"9999900", 6000, 360, 1455, 375, 18, tk::Align::Right},
-    {"SCORE", 4920, 360, 975, 255, 11.25, tk::Align::Left},
-    {"IMPACT", 240, 5760, 1695, 375, 11.25, tk::Align::Left},
-    {"30", 1560, 5520, 1335, 735, 27.75, tk::Align::Left},
-    {"STAGE  1", 4920, 120, 1575, 255, 11.25, tk::Align::Left},
-    {"COCKTAIL", 5400, 5760, 1695, 375, 11.25, tk::Align::Left},
-    {"4", 7080, 5520, 855, 735, 27.75, tk::Align::Left},
-    {"GAME LEVEL:", 120, 120, 1815, 375, 9, tk::Align::Left},
-    {"NORMAL", 1680, 120, 1335, 375, 9, tk::Align::Left},
+// lbl_gamewin(0) to (8): caption, left, top, width, height, font, colour, alignment. The captions of 0, 3,
+// 4 and 6 are placeholders that every stage set-up rewrites.
+const tk::LabelSpec kHud[9] = {
+    {"9999900", 6000, 360, 1455, 375, kScore, kWhite, R},
+    {"SCORE", 4920, 360, 975, 255, kName, kWhite, L},
+    {"IMPACT", 240, 5760, 1695, 375, kName, kWhite, L},
+    {"30", 1560, 5520, 1335, 735, kCount, kWhite, L},
+    {"STAGE  1", 4920, 120, 1575, 255, kName, kWhite, L},
+    {"COCKTAIL", 5400, 5760, 1695, 375, kName, kWhite, L},
+    {"4", 7080, 5520, 855, 735, kCount, kWhite, L},
+    {"GAME LEVEL:", 120, 120, 1815, 375, kLevel, kWhite, L},
+    {"NORMAL", 1680, 120, 1335, 375, kLevel, kWhite, L},
 };
 
 struct Light {
@@ -65,17 +66,7 @@ void Form1::build_gamewin() {
   for (int k = 0; k < 4; ++k) pic_nextwin[k].set_picture(img_nextwin[k].picture());
 
   // The HUD and the frame, painted on the screen itself beneath its picture boxes.
-  for (int k = 0; k < 9; ++k) {
-    const HudLabel& l = kHud[k];
-    lbl_gamewin[k].create(pic_gamewin, {.caption = l.caption,
-                                        .left = l.left,
-                                        .top = l.top,
-                                        .width = l.width,
-                                        .height = l.height,
-                                        .font = {"Century", l.points, true, false},
-                                        .fore = kWhite,
-                                        .align = l.align});
-  }
+  tk::create_labels(pic_gamewin, lbl_gamewin, kHud);
   shp_gamewin.create(pic_gamewin, {.kind = tk::ShapeKind::SquareOutline,
                                    .left = 1560,
                                    .top = 840,

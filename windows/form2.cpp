@@ -5,21 +5,22 @@
 
 namespace {
 
-struct VersionLabel {
-  const char* caption;
-  int left, top, width, height;
-  tk::Font font;
-};
-
 constexpr const char* kNotice =
     "本ソフトウェアの使用により生じた損害について、\r\n作者は一切の責任を負いません。";
 
-// lbl_version(0) to (3): the notice (3) stands above the rights line (2).
-const VersionLabel kVersion[4] = {
-    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, {"Century", 12, true, false}},
-    {"ver.1.10", 120, 360, 4575, 495, {"Century", 12, true, false}},
-    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, {"Century", 9, false, false}},
-    {kNotice, 120, 1080, 4575, 480, {"ＭＳ Ｐゴシック", 9, false, false}},
+const tk::Font kTitle{"Century", 12, true, false};
+const tk::Font kRights{"Century", 9, false, false};
+const tk::Font kDefault{"ＭＳ Ｐゴシック", 9, false, false};
+constexpr tk::Color kText = tk::syscolor::kWindowText;
+constexpr auto C = tk::Align::Center;
+
+// lbl_version(0) to (3): caption, left, top, width, height, font, colour, alignment. The notice (3) stands
+// above the rights line (2).
+const tk::LabelSpec kVersion[4] = {
+    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, kTitle, kText, C},
+    {"ver.1.10", 120, 360, 4575, 495, kTitle, kText, C},
+    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, kRights, kText, C},
+    {kNotice, 120, 1080, 4575, 480, kDefault, kText, C},
 };
 
 }  // namespace
@@ -32,16 +33,7 @@ Form2::Form2(tk::Platform& sys, std::function<void()> on_closed)
               .client_height = 2775,
               .back = tk::syscolor::kHighlightText});
   win.set_icon(tk::Picture::from_resource("icon.png"));
-  for (int i = 0; i < 4; ++i) {
-    const VersionLabel& l = kVersion[i];
-    lbl_version[i].create(win, {.caption = l.caption,
-                                .left = l.left,
-                                .top = l.top,
-                                .width = l.width,
-                                .height = l.height,
-                                .font = l.font,
-                                .align = tk::Align::Center});
-  }
+  tk::create_labels(win, lbl_version, kVersion);
   cmb_version.create(win, {.caption = "OK",
                            .left = 1680,
                            .top = 2280,

@@ -9,24 +9,19 @@ namespace {
 constexpr tk::Color kWhite = 0x00FFFFFF;
 constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
 
-struct StaffLabel {
-  int index;
-  const char* caption;
-  int left, top, width, height;
-  tk::Color fore;
-  double points;
-  tk::Align align;
-};
+const tk::Font kLine{"ＭＳ Ｐゴシック", 11.25, true, false};
+const tk::Font kMaker{"ＭＳ Ｐゴシック", 9.75, true, false};
+constexpr auto L = tk::Align::Left;
+constexpr auto R = tk::Align::Right;
 
-// Front to back.
-constexpr StaffLabel kStaff[6] = {
-    {5, "KOSTRAVE VEZAD for Windows", 360, 120, 5535, 255, kWhite, 11.25, tk::Align::Right},
-    {4, "(C) 2026 QUILM WORKS", 2520, 1980, 3375, 255, kHighlightText, 9.75, tk::Align::Right},
-    {3, "Midi program .... T.Sorvald", 180, 1800, 4695, 255, kHighlightText, 11.25, tk::Align::Left},
-    {2, "Music compose .... Dovranel", 180, 1560, 4695, 255, kHighlightText, 11.25, tk::Align::Left},
-    {1, "Game design／Program／Sound .... T.Sorvald", 180, 1320, 5775, 255, kHighlightText, 11.25,
-     tk::Align::Left},
-    {0, "STAFF", 60, 1080, 1695, 255, kWhite, 11.25, tk::Align::Left},
+// lbl_staff(5) down to (0), front to back: caption, left, top, width, height, font, colour, alignment.
+const tk::LabelSpec kStaff[6] = {
+    {"KOSTRAVE VEZAD for Windows", 360, 120, 5535, 255, kLine, kWhite, R},
+    {"(C) 2026 QUILM WORKS", 2520, 1980, 3375, 255, kMaker, kHighlightText, R},
+    {"Midi program .... T.Sorvald", 180, 1800, 4695, 255, kLine, kHighlightText, L},
+    {"Music compose .... Dovranel", 180, 1560, 4695, 255, kLine, kHighlightText, L},
+    {"Game design／Program／Sound .... T.Sorvald", 180, 1320, 5775, 255, kLine, kHighlightText, L},
+    {"STAFF", 60, 1080, 1695, 255, kLine, kWhite, L},
 };
 
 }  // namespace
@@ -35,16 +30,9 @@ Form4::Form4(tk::Platform& sys) : win(sys), sys_(sys) {
   win.create(
       {.caption = "Form4", .style = tk::WindowStyle::Splash, .client_width = 5985, .client_height = 2250});
   pic_staff.create(win, {.width = 6000, .height = 2250});
-  for (const StaffLabel& l : kStaff) {
-    lbl_staff[l.index].create(pic_staff, {.caption = l.caption,
-                                          .left = l.left,
-                                          .top = l.top,
-                                          .width = l.width,
-                                          .height = l.height,
-                                          .font = {"ＭＳ Ｐゴシック", l.points, true, false},
-                                          .fore = l.fore,
-                                          .align = l.align});
-  }
+  tk::Label* const front_to_back[6] = {&lbl_staff[5], &lbl_staff[4], &lbl_staff[3],
+                                       &lbl_staff[2], &lbl_staff[1], &lbl_staff[0]};
+  tk::create_labels(pic_staff, front_to_back, kStaff);
 }
 
 Form4::~Form4() = default;
