@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
-constexpr tk::Color kYellow = 0x0000FFFF;
-constexpr tk::Color kRed = 0x000000FF;
-
 const tk::Font kHeading{"Century", 9.75, true, false};
 const tk::Font kLine{"Century", 12, true, false};
 const tk::Font kLetter{"Century", 27.75, true, false};
@@ -20,36 +16,36 @@ constexpr auto C = tk::Align::Center;
 // Front to back: caption, left, top, width, height, font, colour, alignment, shown. The captions left
 // empty are written by every visit before the screen is shown.
 const tk::LabelSpec kLabels[30] = {
-    {"SCORE RANKING", 120, 960, 7455, 375, kLine, kHighlightText, C, true},  // lbl_ranking(0)
-    {"NAME", 1800, 1560, 1095, 375, kHeading, kYellow, L, true},             // lbl_ranking(6) to (8)
-    {"SCORE", 3480, 1560, 1095, 375, kHeading, kYellow, L, true},
-    {"STAGE", 5400, 1560, 1095, 375, kHeading, kYellow, L, true},
-    {"1", 1440, 1920, 375, 375, kLine, kYellow, C, true},  // lbl_ranking(1) to (5)
-    {"2", 1440, 2400, 375, 375, kLine, kYellow, C, true},
-    {"3", 1440, 2880, 375, 375, kLine, kYellow, C, true},
-    {"4", 1440, 3360, 375, 375, kLine, kYellow, C, true},
-    {"5", 1440, 3840, 375, 375, kLine, kYellow, C, true},
-    {"", 1920, 1920, 1095, 375, kLine, kHighlightText, L, true},  // lbl_rankdata(0) to (14)
-    {"", 1920, 2400, 1095, 375, kLine, kHighlightText, L, true},
-    {"", 1920, 2880, 1095, 375, kLine, kHighlightText, L, true},
-    {"", 1920, 3360, 1095, 375, kLine, kHighlightText, L, true},
-    {"", 1920, 3840, 1095, 375, kLine, kHighlightText, L, true},
-    {"", 3600, 1920, 1575, 375, kLine, kHighlightText, L, true},
-    {"", 3600, 2400, 1575, 375, kLine, kHighlightText, L, true},
-    {"", 3600, 2880, 1695, 375, kLine, kHighlightText, L, true},
-    {"", 3600, 3360, 1695, 375, kLine, kHighlightText, L, true},
-    {"", 3600, 3840, 1695, 375, kLine, kHighlightText, L, true},
-    {"", 5160, 1920, 1335, 375, kLine, kHighlightText, C, true},
-    {"", 5160, 2400, 1335, 375, kLine, kHighlightText, C, true},
-    {"", 5160, 2880, 1335, 375, kLine, kHighlightText, C, true},
-    {"", 5160, 3360, 1335, 375, kLine, kHighlightText, C, true},
-    {"", 5160, 3840, 1335, 375, kLine, kHighlightText, C, true},
-    {"", 120, 4680, 7455, 375, kLine, kHighlightText, C, true},     // lbl_ranking(9)
-    {"A", 2760, 5040, 615, 615, kLetter, kHighlightText, C, true},  // lbl_inputname(0) to (3)
-    {"A", 3360, 5040, 615, 615, kLetter, kHighlightText, C, true},
-    {"A", 3960, 5040, 615, 615, kLetter, kHighlightText, C, true},
-    {"A", 4560, 5040, 615, 615, kLetter, kHighlightText, C, true},
-    {"", 240, 5160, 7455, 375, kLine, kHighlightText, C, false},  // lbl_ranking(10)
+    {"SCORE RANKING", 120, 960, 7455, 375, kLine, kv::highlight_text, C, true},  // lbl_ranking(0)
+    {"NAME", 1800, 1560, 1095, 375, kHeading, kv::yellow, L, true},              // lbl_ranking(6) to (8)
+    {"SCORE", 3480, 1560, 1095, 375, kHeading, kv::yellow, L, true},
+    {"STAGE", 5400, 1560, 1095, 375, kHeading, kv::yellow, L, true},
+    {"1", 1440, 1920, 375, 375, kLine, kv::yellow, C, true},  // lbl_ranking(1) to (5)
+    {"2", 1440, 2400, 375, 375, kLine, kv::yellow, C, true},
+    {"3", 1440, 2880, 375, 375, kLine, kv::yellow, C, true},
+    {"4", 1440, 3360, 375, 375, kLine, kv::yellow, C, true},
+    {"5", 1440, 3840, 375, 375, kLine, kv::yellow, C, true},
+    {"", 1920, 1920, 1095, 375, kLine, kv::highlight_text, L, true},  // lbl_rankdata(0) to (14)
+    {"", 1920, 2400, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 2880, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 3360, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 3840, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 1920, 1575, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 2400, 1575, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 2880, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 3360, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 3840, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 5160, 1920, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 2400, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 2880, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 3360, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 3840, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 120, 4680, 7455, 375, kLine, kv::highlight_text, C, true},     // lbl_ranking(9)
+    {"A", 2760, 5040, 615, 615, kLetter, kv::highlight_text, C, true},  // lbl_inputname(0) to (3)
+    {"A", 3360, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"A", 3960, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"A", 4560, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"", 240, 5160, 7455, 375, kLine, kv::highlight_text, C, false},  // lbl_ranking(10)
 };
 
 // A number's decimal digits after one blank, as every score on the screen is written.
@@ -110,9 +106,9 @@ void Form1::prog_ranking() {
     // The captions stay as the last name entry left them.
     for (auto& box : lbl_inputname) {
       box.set_visible(true);
-      box.set_fore_color(kHighlightText);
+      box.set_fore_color(kv::highlight_text);
     }
-    lbl_inputname[0].set_fore_color(kRed);
+    lbl_inputname[0].set_fore_color(kv::red);
     lbl_ranking[9].set_caption("RANK IN! INPUT YOURE NAME!  ('Z' KEY : END)");
   } else {
     for (auto& box : lbl_inputname) box.set_visible(false);

@@ -190,6 +190,10 @@ class Form1 {
   void draw_chara(int x, int y, int code, int frame);  // mask AND, colour OR; code 0 is the hero's idle frame
   void draw_dazuz(int x, int y, int colour_cell);    // hero-dance cell 0..3 over mask cell mod 2
   void draw_star(int x, int y, int frame);
+  // A sprite cell onto dst at (x, y), twips: the mask cell at mask_sx of sprite[1] ANDed, then the colour
+  // cell at colour_sx of sprite[0] ORed, so dst shows through where the mask is white.
+  static void draw_sprite(tk::Surface& dst, int x, int y, const tk::PictureStore (&sprite)[2], int colour_sx,
+                          int mask_sx);
 
   // ---- sound/ ----
   void prog_seset();

@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kYellow = 0x0000FFFF;
-
-// The score is capped here, as by every removal; the in-game bonus alone may carry it past.
-constexpr int kScoreCap = 30000;
-
 const tk::Font kName{"Century", 12, true, false};
 const tk::Font kValue{"Century", 15.75, true, false};
 constexpr auto L = tk::Align::Left;
@@ -22,14 +16,14 @@ constexpr auto C = tk::Align::Center;
 // lbl_clear(0) to (7): caption, left, top, width, height, font, colour, alignment, shown. The stage label
 // and the three values are written before the screen shows.
 const tk::LabelSpec kClearLabels[8] = {
-    {"", 3000, 2040, 1695, 375, kName, kWhite, C, true},
-    {"SCORE", 600, 2880, 3135, 375, kName, kWhite, R, true},
-    {"CLEAR BONUS", 600, 3600, 3135, 375, kName, kWhite, R, true},
-    {"COCKTAIL BONUS", 600, 4080, 3135, 375, kName, kWhite, R, true},
-    {"", 4080, 2880, 2415, 375, kValue, kWhite, L, true},
-    {"", 4080, 3600, 2415, 375, kValue, kWhite, L, true},
-    {"", 4080, 4080, 2415, 375, kValue, kWhite, L, true},
-    {"HIT 'Z' KEY", 2400, 4800, 3135, 375, kName, kYellow, C, false},
+    {"", 3000, 2040, 1695, 375, kName, kv::white, C, true},
+    {"SCORE", 600, 2880, 3135, 375, kName, kv::white, R, true},
+    {"CLEAR BONUS", 600, 3600, 3135, 375, kName, kv::white, R, true},
+    {"COCKTAIL BONUS", 600, 4080, 3135, 375, kName, kv::white, R, true},
+    {"", 4080, 2880, 2415, 375, kValue, kv::white, L, true},
+    {"", 4080, 3600, 2415, 375, kValue, kv::white, L, true},
+    {"", 4080, 4080, 2415, 375, kValue, kv::white, L, true},
+    {"HIT 'Z' KEY", 2400, 4800, 3135, 375, kName, kv::yellow, C, false},
 };
 
 }  // namespace
@@ -76,7 +70,8 @@ void Form1::tim_clearbonus_Timer() {
     cocktailbonus -= 10;
     score += 10;
   }
-  if (score > kScoreCap) score = kScoreCap;
+  // Capped as by every removal; the in-game bonus alone may have carried it past.
+  if (score > kv::score_cap) score = kv::score_cap;
   prog_putpara_clear();
   if (clearbonus == 0 && cocktailbonus == 0) {
     lbl_clear[7].set_visible(true);

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kYellow = 0x0000FFFF;
-
 // Line sets for stage index 0, 3 and 6.
 constexpr const char* kLines[3][4] = {
     {"ＫＯＳＴＲＡＶＥ　ROZAZへようこそ！", "あなたがウワサのゼドロｋｕｎね…。",
@@ -25,11 +22,11 @@ constexpr auto R = tk::Align::Right;
 // lbl_demowin(0) to (4), all hidden: caption, left, top, width, height, font, colour, alignment, shown.
 // The four lines get their text from the set of the stage.
 const tk::LabelSpec kLabels[5] = {
-    {"", 720, 1560, 6015, 375, kLine, kWhite, L, false},
-    {"", 720, 2040, 6015, 375, kLine, kWhite, L, false},
-    {"", 720, 2520, 6015, 375, kLine, kWhite, L, false},
-    {"", 720, 3000, 6015, 375, kLine, kWhite, L, false},
-    {"HIT 'Z' KEY", 1800, 3600, 3975, 375, kPrompt, kYellow, R, false},
+    {"", 720, 1560, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 2040, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 2520, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 3000, 6015, 375, kLine, kv::white, L, false},
+    {"HIT 'Z' KEY", 1800, 3600, 3975, 375, kPrompt, kv::yellow, R, false},
 };
 
 }  // namespace

@@ -6,17 +6,15 @@
 
 namespace {
 
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
-
 const tk::Font kPrompt{"Century", 14.25, true, false};
 const tk::Font kKeys{"Century", 11.25, true, false};
 constexpr auto C = tk::Align::Center;
 
 // lbl_title(0) to (2): caption, left, top, width, height, font, colour, alignment, shown.
 const tk::LabelSpec kTitleLabels[3] = {
-    {"HIT 'Z' KEY TO START!", 1440, 3720, 5295, 495, kPrompt, kHighlightText, C, false},
-    {"('C' KEY TO CONTINUE)", 1440, 4200, 5295, 375, kKeys, kHighlightText, C, true},
-    {"('X' KEY TO RANKING VIEW)", 1440, 4560, 5295, 375, kKeys, kHighlightText, C, true},
+    {"HIT 'Z' KEY TO START!", 1440, 3720, 5295, 495, kPrompt, kv::highlight_text, C, false},
+    {"('C' KEY TO CONTINUE)", 1440, 4200, 5295, 375, kKeys, kv::highlight_text, C, true},
+    {"('X' KEY TO RANKING VIEW)", 1440, 4560, 5295, 375, kKeys, kv::highlight_text, C, true},
 };
 
 // Three fields of six characters; the level label shows the field of the level.

@@ -11,16 +11,16 @@ constexpr const char* kNotice =
 const tk::Font kTitle{"Century", 12, true, false};
 const tk::Font kRights{"Century", 9, false, false};
 const tk::Font kDefault{"ＭＳ Ｐゴシック", 9, false, false};
-constexpr tk::Color kText = tk::syscolor::kWindowText;
 constexpr auto C = tk::Align::Center;
 
 // lbl_version(0) to (3): caption, left, top, width, height, font, colour, alignment. The notice (3) stands
 // above the rights line (2).
 const tk::LabelSpec kVersion[4] = {
-    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, kTitle, kText, C},
-    {"ver.1.10", 120, 360, 4575, 495, kTitle, kText, C},
-    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, kRights, kText, C},
-    {kNotice, 120, 1080, 4575, 480, kDefault, kText, C},
+    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, kTitle, tk::syscolor::kWindowText, C},
+    {"ver.1.10", 120, 360, 4575, 495, kTitle, tk::syscolor::kWindowText, C},
+    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, kRights, tk::syscolor::kWindowText,
+     C},
+    {kNotice, 120, 1080, 4575, 480, kDefault, tk::syscolor::kWindowText, C},
 };
 
 }  // namespace

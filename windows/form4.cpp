@@ -6,8 +6,8 @@
 
 namespace {
 
+// White as the layout writes it (windows/ sees nothing of shell/, where the game's colours are named).
 constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
 
 const tk::Font kLine{"ＭＳ Ｐゴシック", 11.25, true, false};
 const tk::Font kMaker{"ＭＳ Ｐゴシック", 9.75, true, false};
@@ -17,10 +17,11 @@ constexpr auto R = tk::Align::Right;
 // lbl_staff(5) down to (0), front to back: caption, left, top, width, height, font, colour, alignment.
 const tk::LabelSpec kStaff[6] = {
     {"KOSTRAVE VEZAD for Windows", 360, 120, 5535, 255, kLine, kWhite, R},
-    {"(C) 2026 QUILM WORKS", 2520, 1980, 3375, 255, kMaker, kHighlightText, R},
-    {"Midi program .... T.Sorvald", 180, 1800, 4695, 255, kLine, kHighlightText, L},
-    {"Music compose .... Dovranel", 180, 1560, 4695, 255, kLine, kHighlightText, L},
-    {"Game design／Program／Sound .... T.Sorvald", 180, 1320, 5775, 255, kLine, kHighlightText, L},
+    {"(C) 2026 QUILM WORKS", 2520, 1980, 3375, 255, kMaker, tk::syscolor::kHighlightText, R},
+    {"Midi program .... T.Sorvald", 180, 1800, 4695, 255, kLine, tk::syscolor::kHighlightText, L},
+    {"Music compose .... Dovranel", 180, 1560, 4695, 255, kLine, tk::syscolor::kHighlightText, L},
+    {"Game design／Program／Sound .... T.Sorvald", 180, 1320, 5775, 255, kLine, tk::syscolor::kHighlightText,
+     L},
     {"STAFF", 60, 1080, 1695, 255, kLine, kWhite, L},
 };
 
