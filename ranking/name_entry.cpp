@@ -5,10 +5,6 @@
 #include "shell/form1.h"
 #include "toolkit/keys.h"
 
-namespace {
-
-}  // namespace
-
 void Form1::prog_inputname(int kc) {
   if (rankin >= 5) return;
   const int old_x = chara_x;
