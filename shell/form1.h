@@ -29,6 +29,8 @@ class Form1 {
   tk::Window win;
 
   // ---- game state, in its order of declaration ----
+  // The hero's cell on the floor. On the ranking screen they are the name entry's cursor instead: chara_x
+  // the letter box (0 to 3), chara_y the letter's place in inputchar (1 to 28).
   int chara_x = 0;
   int chara_y = 0;
   int anime_frame = 0;
