@@ -48,8 +48,6 @@ const tk::LabelSpec kLabels[30] = {
     {"", 240, 5160, 7455, 375, kLine, kv::highlight_text, C, false},  // lbl_ranking(10)
 };
 
-// A number's decimal digits after one blank, as every score on the screen is written.
-
 }  // namespace
 
 void Form1::build_ranking() {

@@ -62,5 +62,5 @@ void Form2::Form_Unload(int& /*Cancel: left as it is, so the window always close
 void Form2::unload() {
   int Cancel = 0;
   Form_Unload(Cancel);
-  if (Cancel == 0) on_closed_();
+  on_closed_();
 }

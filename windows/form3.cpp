@@ -134,5 +134,5 @@ void Form3::Form_Unload(int& /*Cancel: left as it is, so the window always close
 void Form3::unload() {
   int Cancel = 0;
   Form_Unload(Cancel);
-  if (Cancel == 0) on_closed_();
+  on_closed_();
 }
