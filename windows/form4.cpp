@@ -6,7 +6,7 @@
 
 namespace {
 
-// White as the layout writes it (windows/ sees nothing of shell/, where the game's colours are named).
+// White as the layout writes it: the game's named colours are out of these windows' reach.
 constexpr tk::Color kWhite = 0x00FFFFFF;
 
 const tk::Font kLine{"ＭＳ Ｐゴシック", 11.25, true, false};
