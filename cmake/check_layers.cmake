@@ -19,7 +19,8 @@ foreach(game_folder shell floor sound ranking windows)
   check(${game_folder} "${platform_header}" "game code sees no Qt or SDL")
 endforeach()
 check(windows "^[ \t]*#[ \t]*include[ \t]*\"shell/" "the small windows are given what they use")
-check(toolkit "^[ \t]*#[ \t]*include[ \t]*\"(shell|floor|sound|ranking|windows)/" "the toolkit knows nothing of the game")
+check(toolkit "^[ \t]*#[ \t]*include[ \t]*\"(shell|floor|sound|ranking|windows)/"
+      "the toolkit knows nothing of the game")
 
 if(faults)
   list(JOIN faults "\n" text)
