@@ -11,7 +11,7 @@ bool Form1::prog_cocktail() {
   for (int side = 0; side <= 3; ++side) {
     const int x = chara_x + kv::side_dx[side];
     const int y = chara_y + kv::side_dy[side];
-    if (x < 0 || x > 8 || y < 0 || y > 8) {
+    if (!kv::on_floor(x, y)) {
       walls = static_cast<std::int16_t>(walls + 1);
       continue;
     }

@@ -27,7 +27,7 @@ void Form1::prog_dance() {
     for (;;) {
       const int nx = x + kv::side_dx[side];
       const int ny = y + kv::side_dy[side];
-      if (nx < 0 || nx > 8 || ny < 0 || ny > 8) break;
+      if (!kv::on_floor(nx, ny)) break;
       x = nx;
       y = ny;
       if (area[x][y] > 0) {

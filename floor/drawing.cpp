@@ -11,26 +11,25 @@ void Form1::erase_cell(int x, int y) {
               tk::Rop::SrcCopy);
 }
 
+void Form1::draw_sprite(tk::Surface& dst, int x, int y, const tk::PictureStore (&sprite)[2], int colour_sx,
+                        int mask_sx) {
+  tk::bit_blt(dst, x, y, kCell, kCell, sprite[1], mask_sx, 0, tk::Rop::SrcAnd);
+  tk::bit_blt(dst, x, y, kCell, kCell, sprite[0], colour_sx, 0, tk::Rop::SrcPaint);
+}
+
 void Form1::draw_chara(int x, int y, int code, int frame) {
   // Code 0 lands on cells 0 and 1 of the strip, which hold the hero's idle frames.
   const int sx = 2 * kCell * code + kCell * frame;
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_charadata[1], sx, 0, tk::Rop::SrcAnd);
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_charadata[0], sx, 0, tk::Rop::SrcPaint);
+  draw_sprite(pic_dancearea, kCell * x, kCell * y, pic_charadata, sx, sx);
 }
 
 void Form1::draw_dazuz(int x, int y, int colour_cell) {
   // The mask strip holds two cells: each serves an open-eyed pose and its eyes-shut twin.
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_dazuz[1], kCell * (colour_cell % 2), 0,
-              tk::Rop::SrcAnd);
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_dazuz[0], kCell * colour_cell, 0,
-              tk::Rop::SrcPaint);
+  draw_sprite(pic_dancearea, kCell * x, kCell * y, pic_dazuz, kCell * colour_cell, kCell * (colour_cell % 2));
 }
 
 void Form1::draw_star(int x, int y, int frame) {
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_flash[1], kCell * frame, 0,
-              tk::Rop::SrcAnd);
-  tk::bit_blt(pic_dancearea, kCell * x, kCell * y, kCell, kCell, pic_flash[0], kCell * frame, 0,
-              tk::Rop::SrcPaint);
+  draw_sprite(pic_dancearea, kCell * x, kCell * y, pic_flash, kCell * frame, kCell * frame);
 }
 
 void Form1::prog_areaset() {

@@ -6,11 +6,11 @@ void Form1::tim_light_Timer() {
   light_count = light_count + 1;
   if (light_count == 1) {
     for (auto& light : shp_light) light.set_visible(true);
-    shp_gamewin.set_color(0x00008080);
+    shp_gamewin.set_color(kv::dark_yellow);
   }
   if (light_count == 5) {
     for (auto& light : shp_light) light.set_visible(false);
-    shp_gamewin.set_color(0x0000FFFF);
+    shp_gamewin.set_color(kv::yellow);
     return;
   }
   // Top before left, each from its own random number; a light may stick out past the floor's edge.

@@ -10,6 +10,5 @@ void Form1::prog_nextchara(int nxc) {
   const int x = nxc % 2 == 0 ? 480 : 60;
   const int y = nxc % 2 == 0 ? 60 : 480;
   const int sx = 2 * kv::cell * nextchara[nxc];
-  tk::bit_blt(pic_nextwin[nxc], x, y, kv::cell, kv::cell, pic_charadata[1], sx, 0, tk::Rop::SrcAnd);
-  tk::bit_blt(pic_nextwin[nxc], x, y, kv::cell, kv::cell, pic_charadata[0], sx, 0, tk::Rop::SrcPaint);
+  draw_sprite(pic_nextwin[nxc], x, y, pic_charadata, sx, sx);
 }

@@ -33,7 +33,7 @@ void Form1::prog_charamove(int kc) {
       if (kc == tk::vk::kRight) chara_x = chara_x + 1;
       if (kc == tk::vk::kUp) chara_y = chara_y - 1;
       if (kc == tk::vk::kDown) chara_y = chara_y + 1;
-      if (chara_x < 0 || chara_x > 8 || chara_y < 0 || chara_y > 8) {
+      if (!kv::on_floor(chara_x, chara_y)) {
         chara_x = old_x;
         chara_y = old_y;
       }

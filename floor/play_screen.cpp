@@ -9,30 +9,25 @@
 
 namespace {
 
-constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kYellow = 0x0000FFFF;
-constexpr tk::Color kDarkYellow = 0x00008080;
-constexpr tk::Color kDarkerYellow = 0x0000C0C0;
-constexpr tk::Color kDarkBlue = 0x00800000;
+const tk::Font kScore{"Century", 18, true, false};
+const tk::Font kName{"Century", 11.25, true, false};
+const tk::Font kCount{"Century", 27.75, true, false};
+const tk::Font kLevel{"Century", 9, true, false};
+constexpr auto L = tk::Align::Left;
+constexpr auto R = tk::Align::Right;
 
-struct HudLabel {
-  const char* caption;
-  int left, top, width, height;
-  double points;
-  tk::Align align;
-};
-
-// lbl_gamewin(0) to (8); the captions of 0, 3, 4 and 6 are placeholders that every stage set-up rewrites.
-constexpr HudLabel kHud[9] = {
-    {"9999900", 6000, 360, 1455, 375, 18, tk::Align::Right},
-    {"SCORE", 4920, 360, 975, 255, 11.25, tk::Align::Left},
-    {"IMPACT", 240, 5760, 1695, 375, 11.25, tk::Align::Left},
-    {"30", 1560, 5520, 1335, 735, 27.75, tk::Align::Left},
-    {"STAGE  1", 4920, 120, 1575, 255, 11.25, tk::Align::Left},
-    {"COCKTAIL", 5400, 5760, 1695, 375, 11.25, tk::Align::Left},
-    {"4", 7080, 5520, 855, 735, 27.75, tk::Align::Left},
-    {"GAME LEVEL:", 120, 120, 1815, 375, 9, tk::Align::Left},
-    {"NORMAL", 1680, 120, 1335, 375, 9, tk::Align::Left},
+// lbl_gamewin(0) to (8): caption, left, top, width, height, font, colour, alignment. The captions of 0, 3,
+// 4 and 6 are placeholders that every stage set-up rewrites.
+const tk::LabelSpec kHud[9] = {
+    {"9999900", 6000, 360, 1455, 375, kScore, kv::white, R},
+    {"SCORE", 4920, 360, 975, 255, kName, kv::white, L},
+    {"IMPACT", 240, 5760, 1695, 375, kName, kv::white, L},
+    {"30", 1560, 5520, 1335, 735, kCount, kv::white, L},
+    {"STAGE  1", 4920, 120, 1575, 255, kName, kv::white, L},
+    {"COCKTAIL", 5400, 5760, 1695, 375, kName, kv::white, L},
+    {"4", 7080, 5520, 855, 735, kCount, kv::white, L},
+    {"GAME LEVEL:", 120, 120, 1815, 375, kLevel, kv::white, L},
+    {"NORMAL", 1680, 120, 1335, 375, kLevel, kv::white, L},
 };
 
 struct Light {
@@ -42,9 +37,10 @@ struct Light {
 
 // Front to back; the design places are never seen, since a light is placed in the tick that shows it.
 constexpr Light kLights[8] = {
-    {7, 1440, 840, 255, kDarkYellow}, {6, 1080, 840, 375, kDarkYellow}, {5, 600, 840, 495, kDarkerYellow},
-    {4, 0, 840, 615, kDarkerYellow},  {3, 1440, 240, 255, kYellow},     {2, 1080, 240, 375, kYellow},
-    {1, 600, 240, 495, kYellow},      {0, 0, 240, 615, kYellow},
+    {7, 1440, 840, 255, kv::dark_yellow},  {6, 1080, 840, 375, kv::dark_yellow},
+    {5, 600, 840, 495, kv::darker_yellow}, {4, 0, 840, 615, kv::darker_yellow},
+    {3, 1440, 240, 255, kv::yellow},       {2, 1080, 240, 375, kv::yellow},
+    {1, 600, 240, 495, kv::yellow},        {0, 0, 240, 615, kv::yellow},
 };
 
 }  // namespace
@@ -59,29 +55,19 @@ void Form1::build_gamewin() {
   pic_nextwin[2].create(pic_gamewin, {.left = 3120, .top = 5520, .width = 1440, .height = 600});
   pic_nextwin[3].create(pic_gamewin, {.left = 840, .top = 2400, .width = 600, .height = 1440});
   pic_dancearea.create(pic_gamewin,
-                       {.left = 1680, .top = 960, .width = 4320, .height = 4320, .back = kDarkBlue});
+                       {.left = 1680, .top = 960, .width = 4320, .height = 4320, .back = kv::dark_blue});
   pic_nextwin[0].create(pic_gamewin, {.left = 3120, .top = 120, .width = 1440, .height = 600});
   pic_nextwin[1].create(pic_gamewin, {.left = 6240, .top = 2400, .width = 600, .height = 1440});
   for (int k = 0; k < 4; ++k) pic_nextwin[k].set_picture(img_nextwin[k].picture());
 
   // The HUD and the frame, painted on the screen itself beneath its picture boxes.
-  for (int k = 0; k < 9; ++k) {
-    const HudLabel& l = kHud[k];
-    lbl_gamewin[k].create(pic_gamewin, {.caption = l.caption,
-                                        .left = l.left,
-                                        .top = l.top,
-                                        .width = l.width,
-                                        .height = l.height,
-                                        .font = {"Century", l.points, true, false},
-                                        .fore = kWhite,
-                                        .align = l.align});
-  }
+  tk::create_labels(pic_gamewin, lbl_gamewin, kHud);
   shp_gamewin.create(pic_gamewin, {.kind = tk::ShapeKind::SquareOutline,
                                    .left = 1560,
                                    .top = 840,
                                    .width = 4575,
                                    .height = 4575,
-                                   .color = kYellow,
+                                   .color = kv::yellow,
                                    .line_px = 3});
 
   // Inside the floor, front to back.
@@ -96,7 +82,7 @@ void Form1::build_gamewin() {
                                      .width = 2775,
                                      .height = 855,
                                      .font = bonus_font,
-                                     .fore = kYellow,
+                                     .fore = kv::yellow,
                                      .align = tk::Align::Center});
   lbl_bonus[1].create(pic_bonuswin, {.caption = "100000",
                                      .left = 960,
@@ -104,7 +90,7 @@ void Form1::build_gamewin() {
                                      .width = 2775,
                                      .height = 855,
                                      .font = bonus_font,
-                                     .fore = kDarkYellow,
+                                     .fore = kv::dark_yellow,
                                      .align = tk::Align::Center});
   for (const Light& l : kLights) {
     shp_light[l.index].create(pic_dancearea, {.kind = tk::ShapeKind::FilledCircle,

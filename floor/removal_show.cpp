@@ -80,7 +80,7 @@ void Form1::prog_kieru() {
 
   if (cocktail_kieru == 0) {
     score = score + count;
-    if (score > 30000) score = 30000;
+    if (score > kv::score_cap) score = kv::score_cap;
     impact = impact - count;
     if (impact < 0) impact = 0;
     prog_putpara();

@@ -23,7 +23,7 @@ void Form1::prog_shout() {
         for (;;) {
           const int cx = x + n * dx;
           const int cy = y + n * dy;
-          if (cx < 0 || cx > 8 || cy < 0 || cy > 8 || area[cx][cy] != v) break;
+          if (!kv::on_floor(cx, cy) || area[cx][cy] != v) break;
           n = n + 1;
         }
         if (n >= 3) {

@@ -5,12 +5,6 @@
 #include "shell/form1.h"
 #include "toolkit/keys.h"
 
-namespace {
-
-constexpr tk::Color kRed = 0x000000FF;
-
-}  // namespace
-
 void Form1::prog_inputname(int kc) {
   if (rankin >= 5) return;
   const int old_x = chara_x;
@@ -27,8 +21,8 @@ void Form1::prog_inputname(int kc) {
   if (chara_y > 28) chara_y = 1;
 
   if (chara_x != old_x) {
-    lbl_inputname[old_x].set_fore_color(tk::syscolor::kHighlightText);
-    lbl_inputname[chara_x].set_fore_color(kRed);
+    lbl_inputname[old_x].set_fore_color(kv::highlight_text);
+    lbl_inputname[chara_x].set_fore_color(kv::red);
     prog_seplay(kv::se_select);
   }
   if (chara_y == old_y) return;

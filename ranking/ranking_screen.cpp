@@ -7,82 +7,60 @@
 
 namespace {
 
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
-constexpr tk::Color kYellow = 0x0000FFFF;
-constexpr tk::Color kRed = 0x000000FF;
-
-enum class Group { Ranking, RankData, InputName };
-
-struct RankLabel {
-  Group group;
-  int index;
-  const char* caption;
-  int left, top, width, height;
-  tk::Color fore;
-  tk::Align align;
-  double points;
-  bool visible;
-};
-
+const tk::Font kHeading{"Century", 9.75, true, false};
+const tk::Font kLine{"Century", 12, true, false};
+const tk::Font kLetter{"Century", 27.75, true, false};
 constexpr auto L = tk::Align::Left;
 constexpr auto C = tk::Align::Center;
-constexpr auto R = Group::Ranking;
-constexpr auto D = Group::RankData;
-constexpr auto I = Group::InputName;
 
-// Front to back. The captions left empty are written by every visit before the screen is shown.
-constexpr RankLabel kLabels[] = {
-    {R, 0, "SCORE RANKING", 120, 960, 7455, 375, kHighlightText, C, 12, true},
-    {R, 6, "NAME", 1800, 1560, 1095, 375, kYellow, L, 9.75, true},
-    {R, 7, "SCORE", 3480, 1560, 1095, 375, kYellow, L, 9.75, true},
-    {R, 8, "STAGE", 5400, 1560, 1095, 375, kYellow, L, 9.75, true},
-    {R, 1, "1", 1440, 1920, 375, 375, kYellow, C, 12, true},
-    {R, 2, "2", 1440, 2400, 375, 375, kYellow, C, 12, true},
-    {R, 3, "3", 1440, 2880, 375, 375, kYellow, C, 12, true},
-    {R, 4, "4", 1440, 3360, 375, 375, kYellow, C, 12, true},
-    {R, 5, "5", 1440, 3840, 375, 375, kYellow, C, 12, true},
-    {D, 0, "", 1920, 1920, 1095, 375, kHighlightText, L, 12, true},
-    {D, 1, "", 1920, 2400, 1095, 375, kHighlightText, L, 12, true},
-    {D, 2, "", 1920, 2880, 1095, 375, kHighlightText, L, 12, true},
-    {D, 3, "", 1920, 3360, 1095, 375, kHighlightText, L, 12, true},
-    {D, 4, "", 1920, 3840, 1095, 375, kHighlightText, L, 12, true},
-    {D, 5, "", 3600, 1920, 1575, 375, kHighlightText, L, 12, true},
-    {D, 6, "", 3600, 2400, 1575, 375, kHighlightText, L, 12, true},
-    {D, 7, "", 3600, 2880, 1695, 375, kHighlightText, L, 12, true},
-    {D, 8, "", 3600, 3360, 1695, 375, kHighlightText, L, 12, true},
-    {D, 9, "", 3600, 3840, 1695, 375, kHighlightText, L, 12, true},
-    {D, 10, "", 5160, 1920, 1335, 375, kHighlightText, C, 12, true},
-    {D, 11, "", 5160, 2400, 1335, 375, kHighlightText, C, 12, true},
-    {D, 12, "", 5160, 2880, 1335, 375, kHighlightText, C, 12, true},
-    {D, 13, "", 5160, 3360, 1335, 375, kHighlightText, C, 12, true},
-    {D, 14, "", 5160, 3840, 1335, 375, kHighlightText, C, 12, true},
-    {R, 9, "", 120, 4680, 7455, 375, kHighlightText, C, 12, true},
-    {I, 0, "A", 2760, 5040, 615, 615, kHighlightText, C, 27.75, true},
-    {I, 1, "A", 3360, 5040, 615, 615, kHighlightText, C, 27.75, true},
-    {I, 2, "A", 3960, 5040, 615, 615, kHighlightText, C, 27.75, true},
-    {I, 3, "A", 4560, 5040, 615, 615, kHighlightText, C, 27.75, true},
-    {R, 10, "", 240, 5160, 7455, 375, kHighlightText, C, 12, false},
+// Front to back: caption, left, top, width, height, font, colour, alignment, shown. The captions left
+// empty are written by every visit before the screen is shown.
+const tk::LabelSpec kLabels[30] = {
+    {"SCORE RANKING", 120, 960, 7455, 375, kLine, kv::highlight_text, C, true},  // lbl_ranking(0)
+    {"NAME", 1800, 1560, 1095, 375, kHeading, kv::yellow, L, true},              // lbl_ranking(6) to (8)
+    {"SCORE", 3480, 1560, 1095, 375, kHeading, kv::yellow, L, true},
+    {"STAGE", 5400, 1560, 1095, 375, kHeading, kv::yellow, L, true},
+    {"1", 1440, 1920, 375, 375, kLine, kv::yellow, C, true},  // lbl_ranking(1) to (5)
+    {"2", 1440, 2400, 375, 375, kLine, kv::yellow, C, true},
+    {"3", 1440, 2880, 375, 375, kLine, kv::yellow, C, true},
+    {"4", 1440, 3360, 375, 375, kLine, kv::yellow, C, true},
+    {"5", 1440, 3840, 375, 375, kLine, kv::yellow, C, true},
+    {"", 1920, 1920, 1095, 375, kLine, kv::highlight_text, L, true},  // lbl_rankdata(0) to (14)
+    {"", 1920, 2400, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 2880, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 3360, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 1920, 3840, 1095, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 1920, 1575, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 2400, 1575, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 2880, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 3360, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 3600, 3840, 1695, 375, kLine, kv::highlight_text, L, true},
+    {"", 5160, 1920, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 2400, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 2880, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 3360, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 5160, 3840, 1335, 375, kLine, kv::highlight_text, C, true},
+    {"", 120, 4680, 7455, 375, kLine, kv::highlight_text, C, true},     // lbl_ranking(9)
+    {"A", 2760, 5040, 615, 615, kLetter, kv::highlight_text, C, true},  // lbl_inputname(0) to (3)
+    {"A", 3360, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"A", 3960, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"A", 4560, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
+    {"", 240, 5160, 7455, 375, kLine, kv::highlight_text, C, false},  // lbl_ranking(10)
 };
-
-// A number's decimal digits after one blank, as every score on the screen is written.
 
 }  // namespace
 
 void Form1::build_ranking() {
-  for (const RankLabel& l : kLabels) {
-    tk::Label& label = l.group == Group::Ranking    ? lbl_ranking[l.index]
-                       : l.group == Group::RankData ? lbl_rankdata[l.index]
-                                                    : lbl_inputname[l.index];
-    label.create(pic_ranking, {.caption = l.caption,
-                               .left = l.left,
-                               .top = l.top,
-                               .width = l.width,
-                               .height = l.height,
-                               .font = {"Century", l.points, true, false},
-                               .fore = l.fore,
-                               .align = l.align,
-                               .visible = l.visible});
-  }
+  // The label of each row of kLabels.
+  tk::Label* const labels[30] = {
+      &lbl_ranking[0],   &lbl_ranking[6],   &lbl_ranking[7],   &lbl_ranking[8],   &lbl_ranking[1],
+      &lbl_ranking[2],   &lbl_ranking[3],   &lbl_ranking[4],   &lbl_ranking[5],   &lbl_rankdata[0],
+      &lbl_rankdata[1],  &lbl_rankdata[2],  &lbl_rankdata[3],  &lbl_rankdata[4],  &lbl_rankdata[5],
+      &lbl_rankdata[6],  &lbl_rankdata[7],  &lbl_rankdata[8],  &lbl_rankdata[9],  &lbl_rankdata[10],
+      &lbl_rankdata[11], &lbl_rankdata[12], &lbl_rankdata[13], &lbl_rankdata[14], &lbl_ranking[9],
+      &lbl_inputname[0], &lbl_inputname[1], &lbl_inputname[2], &lbl_inputname[3], &lbl_ranking[10],
+  };
+  tk::create_labels(pic_ranking, labels, kLabels);
 }
 
 void Form1::prog_ranking() {
@@ -126,9 +104,9 @@ void Form1::prog_ranking() {
     // The captions stay as the last name entry left them.
     for (auto& box : lbl_inputname) {
       box.set_visible(true);
-      box.set_fore_color(kHighlightText);
+      box.set_fore_color(kv::highlight_text);
     }
-    lbl_inputname[0].set_fore_color(kRed);
+    lbl_inputname[0].set_fore_color(kv::red);
     lbl_ranking[9].set_caption("RANK IN! INPUT YOURE NAME!  ('Z' KEY : END)");
   } else {
     for (auto& box : lbl_inputname) box.set_visible(false);

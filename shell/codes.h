@@ -1,6 +1,8 @@
 // The small codes the game state holds.
 #pragma once
 
+#include "toolkit/types.h"
+
 namespace kv {
 
 // Scenes.
@@ -51,5 +53,22 @@ constexpr int side_dy[4] = {-1, 0, 1, 0};
 
 // A cell of the floor is 480 twips (32 pixels) square.
 constexpr int cell = 480;
+
+// The floor is 9 by 9 cells, column x and row y from 0 to 8.
+constexpr bool on_floor(int x, int y) { return x >= 0 && x <= 8 && y >= 0 && y <= 8; }
+
+// Every removal caps the score here, and so does the stage clear's tally.
+constexpr int score_cap = 30000;
+
+// Colours of the layouts, written as they write them (0x00BBGGRR).
+constexpr tk::Color white = 0x00FFFFFF;
+constexpr tk::Color yellow = 0x0000FFFF;
+constexpr tk::Color dark_yellow = 0x00008080;
+constexpr tk::Color darker_yellow = 0x0000C0C0;
+constexpr tk::Color red = 0x000000FF;
+constexpr tk::Color blue = 0x00C00000;
+constexpr tk::Color dark_blue = 0x00800000;
+// The system colour most captions are written in.
+constexpr tk::Color highlight_text = tk::syscolor::kHighlightText;
 
 }  // namespace kv

@@ -4,30 +4,32 @@
 
 namespace {
 
-constexpr tk::Color kBlue = 0x00C00000;
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
+const tk::Font kLine{"ＭＳ Ｐゴシック", 9.75, false, false};
+const tk::Font kClosing{"ＭＳ Ｐゴシック", 14.25, false, false};
+constexpr auto C = tk::Align::Center;
 
-struct EndingLine {
-  const char* text;
-  int left, top, width, height;
-};
-
-// Lines on the left, answers in corner brackets on the right, the closing line last.
-constexpr EndingLine kLines[14] = {
-    {"ねえ、どこから来たの？", 600, 360, 2775, 255},
-    {"「さあね…」", 4440, 720, 2775, 255},
-    {"じゃあ、あなたのお名前は？", 600, 1080, 2775, 255},
-    {"「さあね…」", 4440, 1440, 2775, 255},
-    {"さあね、ばっかり！", 600, 1800, 2775, 255},
-    {"「……」", 4440, 2280, 2775, 255},
-    {"今どき秘密主義とか？", 600, 2640, 2775, 255},
-    {"「……さあね」", 4440, 3120, 2775, 255},
-    {"もうっ！……フフフッ♪", 600, 3480, 2775, 255},
-    {"「……？」", 4440, 3960, 2775, 255},
-    {"最高よ、あなたって…。", 600, 4200, 2775, 255},
-    {"「…まあな…」", 4440, 4680, 2775, 255},
-    {"でも…今夜だけはずっといっしょにいてね…。", 600, 2760, 6615, 255},
-    {"KOSTRAVE VEZAD …　「おしまい」", 1080, 3960, 5535, 375},
+// lbl_endingmes(0) to (13): caption, left, top, width, height, font, colour, alignment, shown, opaque,
+// background, border. Lines on the left, answers in corner brackets on the right, the closing line last.
+const tk::LabelSpec kLines[14] = {
+    {"ねえ、どこから来たの？", 600, 360, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue,
+     true},
+    {"「さあね…」", 4440, 720, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"じゃあ、あなたのお名前は？", 600, 1080, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue,
+     true},
+    {"「さあね…」", 4440, 1440, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"さあね、ばっかり！", 600, 1800, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"「……」", 4440, 2280, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"今どき秘密主義とか？", 600, 2640, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"「……さあね」", 4440, 3120, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"もうっ！……フフフッ♪", 600, 3480, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"「……？」", 4440, 3960, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"最高よ、あなたって…。", 600, 4200, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue,
+     true},
+    {"「…まあな…」", 4440, 4680, 2775, 255, kLine, kv::highlight_text, C, false, true, kv::blue, true},
+    {"でも…今夜だけはずっといっしょにいてね…。", 600, 2760, 6615, 255, kLine, kv::highlight_text, C, false,
+     true, kv::blue, true},
+    {"KOSTRAVE VEZAD …　「おしまい」", 1080, 3960, 5535, 375, kClosing, kv::highlight_text, C, false, true,
+     kv::blue, true},
 };
 
 constexpr int kLastLine = 13;
@@ -39,29 +41,14 @@ constexpr int kLastHideTick = 100;
 }  // namespace
 
 void Form1::build_ending() {
-  for (int i = 0; i < 14; ++i) {
-    const EndingLine& l = kLines[i];
-    lbl_endingmes[i].create(pic_ending,
-                            {.caption = l.text,
-                             .left = l.left,
-                             .top = l.top,
-                             .width = l.width,
-                             .height = l.height,
-                             .font = {"ＭＳ Ｐゴシック", i == kLastLine ? 14.25 : 9.75, false, false},
-                             .fore = kHighlightText,
-                             .align = tk::Align::Center,
-                             .visible = false,
-                             .opaque = true,
-                             .back = kBlue,
-                             .border = true});
-  }
+  tk::create_labels(pic_ending, lbl_endingmes, kLines);
   lbl_ending.create(pic_ending, {.caption = "HIT 'Z' KEY!",
                                  .left = 4920,
                                  .top = 5760,
                                  .width = 2415,
                                  .height = 375,
                                  .font = {"Century", 11.25, true, false},
-                                 .fore = kHighlightText,
+                                 .fore = kv::highlight_text,
                                  .align = tk::Align::Right,
                                  .visible = false});
   pic_endinglast.create(pic_ending,

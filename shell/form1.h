@@ -29,6 +29,8 @@ class Form1 {
   tk::Window win;
 
   // ---- game state, in its order of declaration ----
+  // The hero's cell on the floor. On the ranking screen they are the name entry's cursor instead: chara_x
+  // the letter box (0 to 3), chara_y the letter's place in inputchar (1 to 28).
   int chara_x = 0;
   int chara_y = 0;
   int anime_frame = 0;
@@ -190,6 +192,10 @@ class Form1 {
   void draw_chara(int x, int y, int code, int frame);  // mask AND, colour OR; code 0 is the hero's idle frame
   void draw_dazuz(int x, int y, int colour_cell);    // hero-dance cell 0..3 over mask cell mod 2
   void draw_star(int x, int y, int frame);
+  // A sprite cell onto dst at (x, y), twips: the mask cell at mask_sx of sprite[1] ANDed, then the colour
+  // cell at colour_sx of sprite[0] ORed, so dst shows through where the mask is white.
+  static void draw_sprite(tk::Surface& dst, int x, int y, const tk::PictureStore (&sprite)[2], int colour_sx,
+                          int mask_sx);
 
   // ---- sound/ ----
   void prog_seset();
@@ -222,9 +228,7 @@ class Form1 {
   void build_timers();
   void build_stores();
 
-  // Help windows: opened by the Help menu, closed by their OK button or close box.
+  // Help windows: opened by the Help menu, closed by their OK button or close box (shell/help_windows.cpp).
   void show_form2();
   void show_form3();
-  void close_form2();
-  void close_form3();
 };

@@ -1,5 +1,5 @@
 // The menu bar: captions, shortcuts and start states. What the items do is in title.cpp, the sound
-// switches in sound/switches.cpp and the Help windows in windows/.
+// switches in sound/switches.cpp and the Help windows in help_windows.cpp and windows/.
 #include "shell/form1.h"
 #include "toolkit/keys.h"
 

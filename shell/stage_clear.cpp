@@ -7,53 +7,28 @@
 
 namespace {
 
-constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kYellow = 0x0000FFFF;
-
-// The score is capped here, as by every removal; the in-game bonus alone may carry it past.
-constexpr int kScoreCap = 30000;
-
-struct ClearLabel {
-  const char* caption;
-  int left, top, width, height;
-  double points;
-  tk::Align align;
-  tk::Color fore;
-  bool visible;
-};
-
+const tk::Font kName{"Century", 12, true, false};
+const tk::Font kValue{"Century", 15.75, true, false};
 constexpr auto L = tk::Align::Left;
 constexpr auto R = tk::Align::Right;
 constexpr auto C = tk::Align::Center;
 
-// lbl_clear(0) to (7); the stage label and the three values are written before the screen shows.
-constexpr ClearLabel kClearLabels[8] = {
-    {"", 3000, 2040, 1695, 375, 12, C, kWhite, true},
-    {"SCORE", 600, 2880, 3135, 375, 12, R, kWhite, true},
-    {"CLEAR BONUS", 600, 3600, 3135, 375, 12, R, kWhite, true},
-    {"COCKTAIL BONUS", 600, 4080, 3135, 375, 12, R, kWhite, true},
-    {"", 4080, 2880, 2415, 375, 15.75, L, kWhite, true},
-    {"", 4080, 3600, 2415, 375, 15.75, L, kWhite, true},
-    {"", 4080, 4080, 2415, 375, 15.75, L, kWhite, true},
-    {"HIT 'Z' KEY", 2400, 4800, 3135, 375, 12, C, kYellow, false},
+// lbl_clear(0) to (7): caption, left, top, width, height, font, colour, alignment, shown. The stage label
+// and the three values are written before the screen shows.
+const tk::LabelSpec kClearLabels[8] = {
+    {"", 3000, 2040, 1695, 375, kName, kv::white, C, true},
+    {"SCORE", 600, 2880, 3135, 375, kName, kv::white, R, true},
+    {"CLEAR BONUS", 600, 3600, 3135, 375, kName, kv::white, R, true},
+    {"COCKTAIL BONUS", 600, 4080, 3135, 375, kName, kv::white, R, true},
+    {"", 4080, 2880, 2415, 375, kValue, kv::white, L, true},
+    {"", 4080, 3600, 2415, 375, kValue, kv::white, L, true},
+    {"", 4080, 4080, 2415, 375, kValue, kv::white, L, true},
+    {"HIT 'Z' KEY", 2400, 4800, 3135, 375, kName, kv::yellow, C, false},
 };
 
 }  // namespace
 
-void Form1::build_clear() {
-  for (int i = 0; i < 8; ++i) {
-    const ClearLabel& l = kClearLabels[i];
-    lbl_clear[i].create(pic_clear, {.caption = l.caption,
-                                    .left = l.left,
-                                    .top = l.top,
-                                    .width = l.width,
-                                    .height = l.height,
-                                    .font = {"Century", l.points, true, false},
-                                    .fore = l.fore,
-                                    .align = l.align,
-                                    .visible = l.visible});
-  }
-}
+void Form1::build_clear() { tk::create_labels(pic_clear, lbl_clear, kClearLabels); }
 
 void Form1::prog_clear() {
   scene = kv::scene_clear;
@@ -95,7 +70,8 @@ void Form1::tim_clearbonus_Timer() {
     cocktailbonus -= 10;
     score += 10;
   }
-  if (score > kScoreCap) score = kScoreCap;
+  // Capped as by every removal; the in-game bonus alone may have carried it past.
+  if (score > kv::score_cap) score = kv::score_cap;
   prog_putpara_clear();
   if (clearbonus == 0 && cocktailbonus == 0) {
     lbl_clear[7].set_visible(true);

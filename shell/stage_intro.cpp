@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr tk::Color kWhite = 0x00FFFFFF;
-constexpr tk::Color kYellow = 0x0000FFFF;
-
 // Line sets for stage index 0, 3 and 6.
 constexpr const char* kLines[3][4] = {
     {"ＫＯＳＴＲＡＶＥ　ROZAZへようこそ！", "あなたがウワサのゼドロｋｕｎね…。",
@@ -17,29 +14,24 @@ constexpr const char* kLines[3][4] = {
      "ねぇ、ひとつお願いがあるの…。", "わたしといっしょに踊ってくれない…？"},
 };
 
+const tk::Font kLine{"ＭＳ Ｐゴシック", 12, true, true};
+const tk::Font kPrompt{"Century", 11.25, true, false};
+constexpr auto L = tk::Align::Left;
+constexpr auto R = tk::Align::Right;
+
+// lbl_demowin(0) to (4), all hidden: caption, left, top, width, height, font, colour, alignment, shown.
+// The four lines get their text from the set of the stage.
+const tk::LabelSpec kLabels[5] = {
+    {"", 720, 1560, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 2040, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 2520, 6015, 375, kLine, kv::white, L, false},
+    {"", 720, 3000, 6015, 375, kLine, kv::white, L, false},
+    {"HIT 'Z' KEY", 1800, 3600, 3975, 375, kPrompt, kv::yellow, R, false},
+};
+
 }  // namespace
 
-void Form1::build_demowin() {
-  const tk::Font line_font{"ＭＳ Ｐゴシック", 12, true, true};
-  for (int i = 0; i < 4; ++i) {
-    lbl_demowin[i].create(pic_demowin, {.left = 720,
-                                        .top = 1560 + 480 * i,
-                                        .width = 6015,
-                                        .height = 375,
-                                        .font = line_font,
-                                        .fore = kWhite,
-                                        .visible = false});
-  }
-  lbl_demowin[4].create(pic_demowin, {.caption = "HIT 'Z' KEY",
-                                      .left = 1800,
-                                      .top = 3600,
-                                      .width = 3975,
-                                      .height = 375,
-                                      .font = {"Century", 11.25, true, false},
-                                      .fore = kYellow,
-                                      .align = tk::Align::Right,
-                                      .visible = false});
-}
+void Form1::build_demowin() { tk::create_labels(pic_demowin, lbl_demowin, kLabels); }
 
 void Form1::prog_stagedemo() {
   scene = kv::scene_stagedemo;

@@ -19,7 +19,7 @@ void Form1::build_qmcredit() {
 }
 
 void Form1::Form_Load() {
-  form4 = std::make_unique<Form4>(*this);
+  form4 = std::make_unique<Form4>(sys);
   form4->Form_Load();
   sys.randomize();
   keyflag = 0;

@@ -6,19 +6,15 @@
 
 namespace {
 
-constexpr tk::Color kHighlightText = tk::syscolor::kHighlightText;
+const tk::Font kPrompt{"Century", 14.25, true, false};
+const tk::Font kKeys{"Century", 11.25, true, false};
+constexpr auto C = tk::Align::Center;
 
-struct TitleLabel {
-  const char* caption;
-  int left, top, width, height;
-  double points;
-  bool visible;
-};
-
-constexpr TitleLabel kTitleLabels[3] = {
-    {"HIT 'Z' KEY TO START!", 1440, 3720, 5295, 495, 14.25, false},
-    {"('C' KEY TO CONTINUE)", 1440, 4200, 5295, 375, 11.25, true},
-    {"('X' KEY TO RANKING VIEW)", 1440, 4560, 5295, 375, 11.25, true},
+// lbl_title(0) to (2): caption, left, top, width, height, font, colour, alignment, shown.
+const tk::LabelSpec kTitleLabels[3] = {
+    {"HIT 'Z' KEY TO START!", 1440, 3720, 5295, 495, kPrompt, kv::highlight_text, C, false},
+    {"('C' KEY TO CONTINUE)", 1440, 4200, 5295, 375, kKeys, kv::highlight_text, C, true},
+    {"('X' KEY TO RANKING VIEW)", 1440, 4560, 5295, 375, kKeys, kv::highlight_text, C, true},
 };
 
 // Three fields of six characters; the level label shows the field of the level.
@@ -27,18 +23,7 @@ constexpr const char* kLevelNames = "EASY  NORMALHARD  ";
 }  // namespace
 
 void Form1::build_title() {
-  for (int i = 0; i < 3; ++i) {
-    const TitleLabel& l = kTitleLabels[i];
-    lbl_title[i].create(pic_title, {.caption = l.caption,
-                                    .left = l.left,
-                                    .top = l.top,
-                                    .width = l.width,
-                                    .height = l.height,
-                                    .font = {"Century", l.points, true, false},
-                                    .fore = kHighlightText,
-                                    .align = tk::Align::Center,
-                                    .visible = l.visible});
-  }
+  tk::create_labels(pic_title, lbl_title, kTitleLabels);
   img_quilm.create(pic_title, {.left = 5760, .top = 5460, .width = 1320, .height = 495},
                    tk::Picture::from_resource("quilm_small.png"));
 }

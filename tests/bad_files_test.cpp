@@ -99,7 +99,7 @@ TEST(BadPictures, CutShortWindowPicturesAreFatal) {
   {
     Harness h;
     put(h.path("staff.jpg"), bytes_of(h.path("staff.jpg")).substr(0, 3000));
-    Form4 splash(h.f);
+    Form4 splash(h.f.sys);
     EXPECT_THAT(fatal_message_of([&] { splash.Form_Load(); }), HasSubstr("staff.jpg: not a picture"));
   }
   {

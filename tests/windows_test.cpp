@@ -28,7 +28,7 @@ class WindowsHelp : public ::testing::Test {
 // The splash shows the staff picture in the middle of the screen, and the credit unloads it.
 TEST(WindowsSplash, ShowsTheStaffPictureUntilTheCredit) {
   Harness h;
-  Form4 splash(h.f);
+  Form4 splash(h.f.sys);
   EXPECT_FALSE(splash.win.visible());
   splash.Form_Load();
   EXPECT_TRUE(splash.win.visible());
@@ -45,7 +45,7 @@ TEST(WindowsSplash, ShowsTheStaffPictureUntilTheCredit) {
 // Without staff.jpg the program ends before anything is shown, naming the file.
 TEST(WindowsSplash, MissingStaffPictureIsFatal) {
   Harness h({.remove_files = {"staff.jpg"}});
-  Form4 splash(h.f);
+  Form4 splash(h.f.sys);
   const std::string message = fatal_message_of([&] { splash.Form_Load(); });
   EXPECT_NE(message.find("staff.jpg"), std::string::npos) << message;
   EXPECT_FALSE(splash.win.visible());
@@ -148,10 +148,11 @@ TEST(WindowsHowToPlay, MissingManualPictureIsFatal) {
 // The OK button is disabled until the window has loaded.
 TEST(WindowsHowToPlay, OkIsEnabledByTheLoad) {
   Harness h;
-  Form3 w(h.f);
+  bool closed = false;
+  Form3 w(h.f.sys, [&] { closed = true; });
   EXPECT_FALSE(w.cmb_manual.enabled());
   w.cmb_manual.click();  // a disabled button does nothing
-  EXPECT_EQ(h.f.form3, nullptr);
+  EXPECT_FALSE(closed);
   w.Form_Load();
   EXPECT_TRUE(w.cmb_manual.enabled());
   EXPECT_FALSE(w.pic_manual.picture().empty());
@@ -160,7 +161,7 @@ TEST(WindowsHowToPlay, OkIsEnabledByTheLoad) {
 // The instructions are 49 lines, each ended by CR LF, with the sections in their order.
 TEST(WindowsHowToPlay, InstructionsFollowTheirStructure) {
   Harness h;
-  Form3 w(h.f);
+  Form3 w(h.f.sys, [] {});
   const std::string& text = w.lbl_manual.caption();
   std::vector<std::string> lines;
   std::size_t from = 0;

@@ -6,6 +6,7 @@
 // created once with create(parent, spec); children are created front to back, as the layouts list them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,18 @@ class Label : public Lightweight {
  private:
   LabelSpec spec_;
 };
+
+// Creates the labels of a layout table front to back, in the table's order: labels[i] from specs[i].
+template <std::size_t N>
+void create_labels(Container& parent, Label (&labels)[N], const LabelSpec (&specs)[N]) {
+  for (std::size_t i = 0; i < N; ++i) labels[i].create(parent, specs[i]);
+}
+
+// The same for a table whose order is not the labels' index order: *labels[i] from specs[i].
+template <std::size_t N>
+void create_labels(Container& parent, Label* const (&labels)[N], const LabelSpec (&specs)[N]) {
+  for (std::size_t i = 0; i < N; ++i) labels[i]->create(parent, specs[i]);
+}
 
 enum class ShapeKind { SquareOutline, FilledCircle };
 

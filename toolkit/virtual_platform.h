@@ -71,11 +71,6 @@ class VirtualPlatform : public Platform {
   std::size_t pending() const;
 
  private:
-  struct Item {
-    long long due;
-    std::uint64_t seq;
-    std::function<void()> fn;
-  };
   friend class VirtualTimer;
   friend class SimulatedDevice;
   std::uint64_t schedule(long long due, std::function<void()> fn);

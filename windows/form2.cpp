@@ -1,48 +1,39 @@
 // The version window: the title line, the version, a notice and the rights line, and OK.
 #include "windows/form2.h"
 
-#include <memory>
-
-#include "shell/form1.h"
+#include <utility>
 
 namespace {
-
-struct VersionLabel {
-  const char* caption;
-  int left, top, width, height;
-  tk::Font font;
-};
 
 constexpr const char* kNotice =
     "本ソフトウェアの使用により生じた損害について、\r\n作者は一切の責任を負いません。";
 
-// lbl_version(0) to (3): the notice (3) stands above the rights line (2).
-const VersionLabel kVersion[4] = {
-    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, {"Century", 12, true, false}},
-    {"ver.1.10", 120, 360, 4575, 495, {"Century", 12, true, false}},
-    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, {"Century", 9, false, false}},
-    {kNotice, 120, 1080, 4575, 480, {"ＭＳ Ｐゴシック", 9, false, false}},
+const tk::Font kTitle{"Century", 12, true, false};
+const tk::Font kRights{"Century", 9, false, false};
+const tk::Font kDefault{"ＭＳ Ｐゴシック", 9, false, false};
+constexpr auto C = tk::Align::Center;
+
+// lbl_version(0) to (3): caption, left, top, width, height, font, colour, alignment. The notice (3) stands
+// above the rights line (2).
+const tk::LabelSpec kVersion[4] = {
+    {"KOSTRAVE VEZAD for Windows", 120, 120, 4575, 495, kTitle, tk::syscolor::kWindowText, C},
+    {"ver.1.10", 120, 360, 4575, 495, kTitle, tk::syscolor::kWindowText, C},
+    {"(C) 2026 QUILM WORKS  All rights reserved.", 120, 1560, 4575, 375, kRights, tk::syscolor::kWindowText,
+     C},
+    {kNotice, 120, 1080, 4575, 480, kDefault, tk::syscolor::kWindowText, C},
 };
 
 }  // namespace
 
-Form2::Form2(Form1& owner) : win(owner.sys), owner_(owner) {
+Form2::Form2(tk::Platform& sys, std::function<void()> on_closed)
+    : win(sys), on_closed_(std::move(on_closed)) {
   win.create({.caption = "バージョン情報",
               .style = tk::WindowStyle::Dialog,
               .client_width = 4845,
               .client_height = 2775,
               .back = tk::syscolor::kHighlightText});
   win.set_icon(tk::Picture::from_resource("icon.png"));
-  for (int i = 0; i < 4; ++i) {
-    const VersionLabel& l = kVersion[i];
-    lbl_version[i].create(win, {.caption = l.caption,
-                                .left = l.left,
-                                .top = l.top,
-                                .width = l.width,
-                                .height = l.height,
-                                .font = l.font,
-                                .align = tk::Align::Center});
-  }
+  tk::create_labels(win, lbl_version, kVersion);
   cmb_version.create(win, {.caption = "OK",
                            .left = 1680,
                            .top = 2280,
@@ -71,26 +62,5 @@ void Form2::Form_Unload(int& /*Cancel: left as it is, so the window always close
 void Form2::unload() {
   int Cancel = 0;
   Form_Unload(Cancel);
-  if (Cancel == 0) owner_.close_form2();
-}
-
-void Form1::show_form2() {
-  if (form2) {
-    form2->win.show();  // already open: only to the front
-    return;
-  }
-  form2 = std::make_unique<Form2>(*this);
-  form2->Form_Load();
-  form2->win.center_on(win);
-  form2->win.show();
-  form2->cmb_version.set_focus();
-}
-
-void Form1::close_form2() {
-  if (!form2) return;
-  // Possibly called from inside the window's own button handler: hide it now, destroy it once that
-  // handler has returned. A new show meanwhile makes a fresh window.
-  form2->win.hide();
-  std::shared_ptr<Form2> closing(std::move(form2));
-  sys.post([closing]() mutable { closing.reset(); });
+  on_closed_();
 }

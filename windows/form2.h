@@ -1,14 +1,17 @@
 // Form2: the version window. Created when the Help menu opens it, destroyed when it closes.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/controls.h"
+#include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-class Form1;
 
 class Form2 {
  public:
-  explicit Form2(Form1& owner);
+  // on_closed runs when the window has been closed, by OK or by its close box.
+  Form2(tk::Platform& sys, std::function<void()> on_closed);
   ~Form2();
   Form2(const Form2&) = delete;
   Form2& operator=(const Form2&) = delete;
@@ -23,5 +26,5 @@ class Form2 {
 
  private:
   void unload();
-  Form1& owner_;
+  std::function<void()> on_closed_;
 };

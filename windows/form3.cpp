@@ -1,10 +1,9 @@
 // The how-to-play window: the instructions over manual.jpg, a note on the keyboard, and OK.
 #include "windows/form3.h"
 
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "shell/form1.h"
 #include "toolkit/picture.h"
 
 namespace {
@@ -76,7 +75,8 @@ constexpr const char* kComment = "（ご注意）　このゲームはキーボ�
 
 }  // namespace
 
-Form3::Form3(Form1& owner) : win(owner.sys), owner_(owner) {
+Form3::Form3(tk::Platform& sys, std::function<void()> on_closed)
+    : win(sys), sys_(sys), on_closed_(std::move(on_closed)) {
   win.create({.caption = "ゲームの説明",
               .style = tk::WindowStyle::Dialog,
               .client_width = 7035,
@@ -115,8 +115,8 @@ Form3::Form3(Form1& owner) : win(owner.sys), owner_(owner) {
 Form3::~Form3() = default;
 
 void Form3::Form_Load() {
-  owner_.sys.chdir_program_folder();
-  pic_manual.set_picture(tk::load_picture(owner_.sys, "manual.jpg"));
+  sys_.chdir_program_folder();
+  pic_manual.set_picture(tk::load_picture(sys_, "manual.jpg"));
   cmb_manual.set_enabled(true);
 }
 
@@ -134,26 +134,5 @@ void Form3::Form_Unload(int& /*Cancel: left as it is, so the window always close
 void Form3::unload() {
   int Cancel = 0;
   Form_Unload(Cancel);
-  if (Cancel == 0) owner_.close_form3();
-}
-
-void Form1::show_form3() {
-  if (form3) {
-    form3->win.show();  // already open: only to the front
-    return;
-  }
-  form3 = std::make_unique<Form3>(*this);
-  form3->Form_Load();
-  form3->win.center_on_screen();
-  form3->win.show();
-  form3->cmb_manual.set_focus();
-}
-
-void Form1::close_form3() {
-  if (!form3) return;
-  // Possibly called from inside the window's own button handler: hide it now, destroy it once that
-  // handler has returned. A new show meanwhile makes a fresh window.
-  form3->win.hide();
-  std::shared_ptr<Form3> closing(std::move(form3));
-  sys.post([closing]() mutable { closing.reset(); });
+  on_closed_();
 }

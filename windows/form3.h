@@ -2,14 +2,17 @@
 // opens it, destroyed when it closes.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/controls.h"
+#include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-class Form1;
 
 class Form3 {
  public:
-  explicit Form3(Form1& owner);
+  // on_closed runs when the window has been closed, by OK or by its close box.
+  Form3(tk::Platform& sys, std::function<void()> on_closed);
   ~Form3();
   Form3(const Form3&) = delete;
   Form3& operator=(const Form3&) = delete;
@@ -28,5 +31,6 @@ class Form3 {
 
  private:
   void unload();
-  Form1& owner_;
+  tk::Platform& sys_;
+  std::function<void()> on_closed_;
 };

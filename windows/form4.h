@@ -2,13 +2,13 @@
 #pragma once
 
 #include "toolkit/controls.h"
+#include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-class Form1;
 
 class Form4 {
  public:
-  explicit Form4(Form1& owner);
+  explicit Form4(tk::Platform& sys);
   ~Form4();
   Form4(const Form4&) = delete;
   Form4& operator=(const Form4&) = delete;
@@ -20,5 +20,5 @@ class Form4 {
   tk::Label lbl_staff[6];
 
  private:
-  Form1& owner_;
+  tk::Platform& sys_;
 };
