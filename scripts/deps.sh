@@ -1,6 +1,6 @@
 # The Debian packages the game needs to build, play and test; sourced by ./play and ./test.
 KOSTRAVE_PACKAGES=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config clang-format
   qt6-base-dev libgl-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-ipafont-gothic fonts-texgyre

@@ -301,7 +301,7 @@ std::vector<MidiCase> midi_cases() {
   }
   {
     Bytes f = make_midi(0, 480, {one_bar_track()});
-    f.resize(f.size() - 5);
+    f.erase(f.end() - 5, f.end());
     cases.push_back({"truncated in the last event", f, std::nullopt});
   }
   {
