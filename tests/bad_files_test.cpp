@@ -141,7 +141,7 @@ TEST(BadPicturesProgram, CutShortPictureEndsTheProgramAndAnotherFormatPlays) {
   }
 }
 
-// ---- ranking.txt that the player's user may not touch ----
+// ---- files that the player's user may not touch ----
 
 // Runs fn in a child process as a user that file modes bind (nobody, when we are root, who writes through
 // any mode); returns the message of the fatal error it ended with, or "" when it ended without one.
@@ -165,6 +165,25 @@ std::string fatal_message_as_nobody(const std::function<void()>& fn) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
   return message;
+}
+
+// A picture file that is there but cannot be opened says so, not that it holds no picture; a missing one
+// is still "file not found".
+TEST(BadPictures, PictureThatCannotBeOpenedSaysSo) {
+  {
+    Harness h;
+    fs::remove(h.path("title.jpg"));
+    fs::create_directory(h.path("title.jpg"));
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture title.jpg: cannot open: Is a directory"));
+  }
+  {
+    Harness h;
+    ASSERT_EQ(chmod(h.folder.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(h.path("gameback.jpg").c_str(), 0), 0);
+    EXPECT_THAT(fatal_message_as_nobody([&] { h.load(); }),
+                HasSubstr("cannot load picture gameback.jpg: cannot open: Permission denied"));
+  }
 }
 
 class BadRankingAccess : public RankingTest {

@@ -14,7 +14,12 @@ namespace fs = std::filesystem;
 TempFolder::TempFolder(const HarnessOptions& options) {
   char name[] = "/tmp/kostrave-test-XXXXXX";
   if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary program folder");
-  path = name;
+  root = name;
+  path = root;
+  if (!options.folder_name.empty()) {
+    path += "/" + options.folder_name;
+    fs::create_directory(path);
+  }
   if (options.copy_assets) {
     for (const auto& entry : fs::directory_iterator(fs::path(KOSTRAVE_SOURCE_DIR) / "assets")) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(path) / entry.path().filename());
@@ -26,7 +31,7 @@ TempFolder::TempFolder(const HarnessOptions& options) {
 TempFolder::~TempFolder() {
   std::error_code ec;
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path, ec);
+  fs::remove_all(root, ec);
 }
 
 Harness::Harness(const HarnessOptions& options) : folder(options), sys(folder.path, options.seed), f(sys) {}

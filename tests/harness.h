@@ -17,12 +17,14 @@ struct HarnessOptions {
   std::uint32_t seed = 1;
   bool copy_assets = true;                // copy assets/ into the program folder
   std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
+  std::string folder_name;                // the program folder's own name, any bytes; "" for a fresh one
 };
 
 // A program folder in /tmp that is removed again.
 struct TempFolder {
   explicit TempFolder(const HarnessOptions& options);
   ~TempFolder();
+  std::string root;  // what is removed again: the program folder or the folder around it
   std::string path;
 };
 

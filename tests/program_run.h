@@ -2,10 +2,17 @@
 // tests that run it as the player does.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,11 +23,17 @@
 
 class ProgramFolder {
  public:
-  ProgramFolder() {
+  // folder_name: the program folder's own name, any bytes (inside a temporary folder of ours).
+  explicit ProgramFolder(const std::string& folder_name = "") {
     char name[] = "/tmp/kostrave-run-XXXXXX";
     if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a program folder");
-    path_ = name;
+    root_ = name;
+    path_ = root_;
     namespace fs = std::filesystem;
+    if (!folder_name.empty()) {
+      path_ /= folder_name;
+      fs::create_directory(path_);
+    }
     fs::copy_file(KOSTRAVE_PROGRAM, path_ / "kostrave");
     for (const auto& entry : fs::directory_iterator(fs::path(KOSTRAVE_SOURCE_DIR) / "assets")) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
@@ -30,7 +43,7 @@ class ProgramFolder {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ec);
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(root_, ec);
   }
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -38,6 +51,14 @@ class ProgramFolder {
   const std::filesystem::path& path() const { return path_; }
   std::string file(const std::string& bare_name) const { return (path_ / bare_name).string(); }
   std::string program() const { return file("kostrave"); }
+  // A way to the program whose path is plain ASCII, for QProcess, which takes a QString: a link beside the
+  // folder. The program still finds its folder by its own name, through the link.
+  std::string program_by_link() const {
+    const std::filesystem::path link = root_ / "program-link";
+    std::error_code ec;
+    if (!std::filesystem::exists(link, ec)) std::filesystem::create_directory_symlink(path_, link, ec);
+    return (link / "kostrave").string();
+  }
 
   void write(const std::string& bare_name, const std::string& bytes) const {
     std::ofstream(file(bare_name), std::ios::binary | std::ios::trunc) << bytes;
@@ -50,6 +71,7 @@ class ProgramFolder {
   }
 
  private:
+  std::filesystem::path root_;
   std::filesystem::path path_;
 };
 
@@ -58,6 +80,7 @@ struct ProgramResult {
   bool crashed = false;
   int exit_code = -1;
   std::string errors;  // standard error
+  long peak_rss_kb = 0;  // run_spawned only
 };
 
 // Starts the program headless (offscreen, dummy audio) with `env` added, and waits up to bound_ms.
@@ -86,5 +109,62 @@ inline ProgramResult run_headless(const ProgramFolder& folder, const std::map<st
   r.crashed = process.exitStatus() == QProcess::CrashExit;
   r.exit_code = process.exitCode();
   r.errors = process.readAllStandardError().toStdString();
+  return r;
+}
+
+// As run_headless, but the program is started by its path's own bytes (fork and exec: QProcess would
+// re-encode a folder name that is not UTF-8), and the result holds its peak resident memory.
+inline ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std::string, std::string>& env,
+                                 int bound_ms) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  vars.erase("KOSTRAVE_EXIT_AT_TITLE");
+  vars["QT_QPA_PLATFORM"] = "offscreen";
+  vars["SDL_AUDIODRIVER"] = "dummy";
+  vars["SDL_NO_SIGNAL_HANDLERS"] = "1";
+  for (const auto& [name, value] : env) vars[name] = value;
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : vars) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const std::string program = folder.program();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+  ProgramResult r;
+  FILE* errors = std::tmpfile();
+  if (errors == nullptr) return r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fileno(errors), 2);
+    if (chdir(folder.path().c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  if (pid < 0) {
+    std::fclose(errors);
+    r.errors = "did not start";
+    return r;
+  }
+  // Waits on a process descriptor: the bound without a sleep.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  pollfd ready{pidfd, POLLIN, 0};
+  r.finished = pidfd >= 0 && poll(&ready, 1, bound_ms) == 1;
+  if (pidfd >= 0) close(pidfd);
+  if (!r.finished) kill(pid, SIGKILL);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.crashed = WIFSIGNALED(status) && r.finished;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.peak_rss_kb = usage.ru_maxrss;
+  std::rewind(errors);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) r.errors.append(buffer, n);
+  std::fclose(errors);
   return r;
 }
