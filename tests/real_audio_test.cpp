@@ -19,6 +19,7 @@
 #include "tests/sound_fixtures.h"
 #include "toolkit/media.h"
 #include "toolkit/real_platform.h"
+#include "toolkit/virtual_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,46 @@ TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
     auto channel = play(c.kind, 1, c.file);
     EXPECT_FALSE(channel->is_open()) << c.file;
     EXPECT_EQ(channel->mode(), tk::kModeStop) << c.file;
+  }
+}
+
+// A sound whose header is absurd, or that would make the mixer hold more than its bound, does not open on
+// the real channels, as it does not on the simulated ones: the channel stays silent and reads stopped.
+// Regression: a 4 KB effect declaring 1 Hz took the mixer 8.9 s and 752 MB to convert, and as a jingle it
+// played for 66 minutes.
+TEST_F(RealAudio, AbsurdSoundFilesOpenOnNeitherBackend) {
+  fixtures::write_wav_declaring(dir_ + "/rate_1.wav", 1, 1, 8, 4000);
+  fixtures::write_wav_declaring(dir_ + "/rate_400k.wav", 400000, 1, 16, 4000);
+  fixtures::write_wav_declaring(dir_ + "/no_channels.wav", 22050, 0, 16, 4000);
+  fixtures::write_wav_declaring(dir_ + "/six_minutes.wav", 4000, 1, 8, 4000 * 360);
+  fixtures::write_midi(dir_ + "/eleven_minutes.mid", 11 * 60 * 1000);
+  tk::VirtualPlatform simulated(dir_);
+  struct Case {
+    tk::ChannelKind kind;
+    const char* file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {tk::ChannelKind::Effect, "se_0.wav", true},      {tk::ChannelKind::Music, "se_0.wav", true},
+      {tk::ChannelKind::Effect, "rate_1.wav", false},   {tk::ChannelKind::Music, "rate_1.wav", false},
+      {tk::ChannelKind::Effect, "rate_400k.wav", false}, {tk::ChannelKind::Music, "rate_400k.wav", false},
+      {tk::ChannelKind::Effect, "no_channels.wav", false}, {tk::ChannelKind::Music, "no_channels.wav", false},
+      {tk::ChannelKind::Effect, "six_minutes.wav", false}, {tk::ChannelKind::Music, "six_minutes.wav", false},
+      {tk::ChannelKind::Music, "eleven_minutes.mid", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto real = play(c.kind, 1, c.file);
+    EXPECT_EQ(real->is_open(), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(real->mode(), tk::kModeStop);
+    }
+    real->command("stop");
+    tk::MediaChannel virtual_channel;
+    virtual_channel.create(simulated, c.kind, 1);
+    virtual_channel.set_file_name(c.file);
+    virtual_channel.command("open");
+    EXPECT_EQ(virtual_channel.is_open(), c.opens);
   }
 }
 

@@ -47,9 +47,6 @@ bool has_midi_extension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
-// Far more than any tune needs.
-constexpr std::size_t kMaxMidiBytes = 16 << 20;
-
 // A Standard MIDI File, by its content as the mixer would tell it.
 bool is_smf(const std::string& path) {
   char head[4] = {};
@@ -124,6 +121,8 @@ void AudioSystem::close() {
 Mix_Chunk* AudioSystem::chunk(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
   if (!ready_ || !is_file(path)) return nullptr;
+  // The mixer converts the whole sound as it loads it: a file outside what a sound may be never gets there.
+  if (!wav_length_ms(path)) return nullptr;
   Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
   if (loaded == nullptr) return nullptr;
   return chunks_.emplace(path, loaded).first->second.get();
@@ -144,6 +143,8 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }
+  // A jingle is a WAV file within the same bounds as an effect.
+  if (!has_midi_extension(path) && !wav_length_ms(path)) return nullptr;
   std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
   if (!loaded) return nullptr;
   entry.music.music = loaded.get();
