@@ -279,6 +279,7 @@ TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
     EXPECT_FALSE(r.crashed) << r.errors;
     EXPECT_EQ(r.exit_code, c.exit_code) << r.errors;
     EXPECT_THAT(r.errors, HasSubstr(c.message));
+    EXPECT_GT(r.peak_rss_kb, 0) << "no peak memory from /usr/bin/time";
     EXPECT_LT(r.peak_rss_kb, 150 * 1024) << "peak resident memory in kB";
   }
 }
@@ -318,6 +319,14 @@ TEST(BadPictures, PictureThatCannotBeOpenedSaysSo) {
     fs::create_directory(h.path("title.jpg"));
     EXPECT_THAT(fatal_message_of([&] { h.load(); }),
                 HasSubstr("cannot load picture title.jpg: cannot open: Is a directory"));
+  }
+  {
+    // A named pipe that nobody writes would hold start-up for good if it were read.
+    Harness h;
+    fs::remove(h.path("clear.jpg"));
+    ASSERT_EQ(mkfifo(h.path("clear.jpg").c_str(), 0644), 0);
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture clear.jpg: cannot open: not a plain file"));
   }
   {
     Harness h;

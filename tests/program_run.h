@@ -5,13 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +113,9 @@ inline ProgramResult run_headless(const ProgramFolder& folder, const std::map<st
 }
 
 // As run_headless, but the program is started by its path's own bytes (fork and exec: QProcess would
-// re-encode a folder name that is not UTF-8), and the result holds its peak resident memory.
+// re-encode a folder name that is not UTF-8), and the result holds its peak resident memory. The program
+// runs under /usr/bin/time, a small process of its own: a child forked from this one would start with the
+// test's own memory counted in its peak.
 inline ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std::string, std::string>& env,
                                  int bound_ms) {
   std::map<std::string, std::string> vars;
@@ -132,21 +134,32 @@ inline ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const std::string program = folder.program();
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
 
   ProgramResult r;
+  char peak_name[] = "/tmp/kostrave-peak-XXXXXX";
+  const int peak_fd = mkstemp(peak_name);
   FILE* errors = std::tmpfile();
-  if (errors == nullptr) return r;
+  if (peak_fd < 0 || errors == nullptr) {
+    r.errors = "no temporary files";
+    return r;
+  }
+  close(peak_fd);
+  const std::string program = folder.program();
+  const char* time_tool = "/usr/bin/time";
+  char* argv[] = {const_cast<char*>(time_tool), const_cast<char*>("-q"), const_cast<char*>("-f"),
+                  const_cast<char*>("%M"),      const_cast<char*>("-o"), peak_name,
+                  const_cast<char*>(program.c_str()), nullptr};
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // the program goes with time if the bound passes
     dup2(fileno(errors), 2);
     if (chdir(folder.path().c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv, envp.data());
+    execve(time_tool, argv, envp.data());
     _exit(127);
   }
   if (pid < 0) {
     std::fclose(errors);
+    unlink(peak_name);
     r.errors = "did not start";
     return r;
   }
@@ -155,13 +168,19 @@ inline ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std
   pollfd ready{pidfd, POLLIN, 0};
   r.finished = pidfd >= 0 && poll(&ready, 1, bound_ms) == 1;
   if (pidfd >= 0) close(pidfd);
-  if (!r.finished) kill(pid, SIGKILL);
+  if (!r.finished) kill(-pid, SIGKILL);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  r.crashed = WIFSIGNALED(status) && r.finished;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.peak_rss_kb = usage.ru_maxrss;
+  waitpid(pid, &status, 0);
+  // time ends as its program did: 128 + the signal for a crash, and a line on its standard error.
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.crashed = r.finished && code > 128;
+  r.exit_code = code;
+  std::ifstream peak(peak_name);
+  std::string line;
+  while (std::getline(peak, line)) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) r.peak_rss_kb = std::stol(line);
+  }
+  unlink(peak_name);
   std::rewind(errors);
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) r.errors.append(buffer, n);

@@ -54,6 +54,13 @@ bool is_smf(const std::string& path) {
   return in.read(head, sizeof head) && std::string(head, sizeof head) == "MThd";
 }
 
+// A RIFF WAVE file, by its content.
+bool is_wave(const std::string& path) {
+  char head[12] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(head, sizeof head) && std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE";
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem() {
@@ -143,8 +150,8 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }
-  // A jingle is a WAV file within the same bounds as an effect.
-  if (!has_midi_extension(path) && !wav_length_ms(path)) return nullptr;
+  // A jingle is a WAV file within the same bounds as an effect, also under a MIDI name.
+  if ((!has_midi_extension(path) || is_wave(path)) && !wav_length_ms(path)) return nullptr;
   std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
   if (!loaded) return nullptr;
   entry.music.music = loaded.get();

@@ -48,7 +48,7 @@ std::optional<Picture> Picture::from_file(const std::string& path, std::string* 
   std::string ignored;
   std::string& why = failure != nullptr ? *failure : ignored;
   // POSIX calls on the path's own bytes: a QString would re-encode a folder name that is not UTF-8.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hold start-up
   if (fd < 0) {
     why = errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno);
     return std::nullopt;
