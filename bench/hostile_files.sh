@@ -2,10 +2,14 @@
 # Start-up of the built program with one hostile file in place of a shipped one, beside start-up with the
 # shipped files alone: seconds from exec to the title (or to the message that ends start-up) and peak
 # resident memory, the median of a few runs. Offscreen Qt and SDL's dummy audio driver.
-#   bench/hostile_files.sh [RUNS]     (RUNS defaults to 3)
+#   bench/hostile_files.sh [RUNS]     (RUNS defaults to 3; a run is stopped after 60 s)
+#   PROGRAM=path/to/kostrave bench/hostile_files.sh     another build of the program, say an older one
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build build --target kostrave -j6 >/dev/null
+if [ -z "${PROGRAM:-}" ]; then
+  cmake --build build --target kostrave -j6 >/dev/null
+  PROGRAM=build/kostrave
+fi
 runs=${1:-3}
 
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1
@@ -15,11 +19,11 @@ export XDG_RUNTIME_DIR
 work="$(mktemp -d)"
 trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
 
-# 4000 bytes of 8-bit mono sound declared at 1 Hz: 66 minutes for the mixer to convert.
+# 4000 bytes of 16-bit mono sound declared at 1 Hz: 33 minutes for the mixer to convert.
 wav_at_1hz() {
-  printf 'RIFF\xC4\x0F\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00'
-  printf '\x01\x00\x08\x00data\xA0\x0F\x00\x00'
-  head -c 4000 /dev/zero | tr '\0' '\200'
+  printf 'RIFF\xC4\x0F\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x01\x00\x00\x00\x02\x00\x00\x00'
+  printf '\x02\x00\x10\x00data\xA0\x0F\x00\x00'
+  head -c 4000 /dev/zero
 }
 
 # The shipped title.jpg with its frame header declaring 20000 x 20000 pixels.
@@ -47,11 +51,11 @@ for name in shipped se_1.wav-1Hz quilm.wav-1Hz all-six-effects-1Hz title.jpg-2GB
   for ((run = 0; run < runs; ++run)); do
     folder="$work/$name-$run"
     mkdir -p "$folder"
-    cp build/kostrave "$folder/"
+    cp "$PROGRAM" "$folder/kostrave"
     find assets -maxdepth 1 -type f -exec cp {} "$folder/" \;
     make_case "$folder" "$name"
     code=0
-    /usr/bin/time -f '%e %M' -o "$work/time" "$folder/kostrave" 2>/dev/null || code=$?
+    /usr/bin/time -f '%e %M' -o "$work/time" timeout -s KILL 60 "$folder/kostrave" 2>/dev/null || code=$?
     read -r s kb < <(tail -n 1 "$work/time") || true  # after a line on a failure status
     times+=("$s")
     rss+=("$kb")

@@ -171,11 +171,13 @@ TEST(BadPictures, PictureTooLargeIsFatalAndSaysWhy) {
     EXPECT_THAT(fatal_message_of([&] { h.load(); }),
                 HasSubstr("cannot load picture title.jpg: too large: 20000 × 20000 ("));
   }
-  {
+  // Each side at most 4096, and at most 4 M pixels (2048 × 2048).
+  for (const auto& [width, height] : {std::pair{4096, 4097}, std::pair{4097, 16}, std::pair{2049, 2048}}) {
     Harness h;
-    put(h.path("ending.jpg"), declaring_size(bytes_of(h.path("ending.jpg")), 4096, 4097));
+    put(h.path("ending.jpg"), declaring_size(bytes_of(h.path("ending.jpg")), width, height));
     EXPECT_THAT(fatal_message_of([&] { h.load(); }),
-                HasSubstr("cannot load picture ending.jpg: too large: 4096 × 4097 ("));
+                HasSubstr("cannot load picture ending.jpg: too large: " + std::to_string(width) + " × " +
+                          std::to_string(height) + " ("));
   }
   {
     Harness h;
@@ -184,9 +186,9 @@ TEST(BadPictures, PictureTooLargeIsFatalAndSaysWhy) {
                 HasSubstr("cannot load picture title.jpg: too large: 2147483648 bytes ("));
   }
   {
-    // Just within the bounds a picture loads (its pixels past the header are what Qt makes of them).
+    // Just within the bounds a picture loads, and so does a file of 16 MB.
     Harness h;
-    QImage big(4096, 16, QImage::Format_RGB32);
+    QImage big(4096, 1024, QImage::Format_RGB32);
     big.fill(Qt::white);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -203,13 +205,14 @@ TEST(BadPictures, PictureTooLargeIsFatalAndSaysWhy) {
 
 // ---- sound files whose header is absurd ----
 
-// The credit jingle declaring 1 Hz (66 minutes of a 4 KB file) or longer than five minutes does not
+// The credit jingle declaring 1 Hz (33 minutes of a 4 KB file) or longer than five minutes does not
 // open: the credit lasts its timer's 2000 ms. Regression: the credit held the menus off for 33 minutes.
 TEST(BadSounds, AbsurdCreditJingleLeavesTheCreditItsTwoSeconds) {
-  for (const auto& [what, rate, bytes] : {std::tuple{"1 Hz", 1u, 4000u}, std::tuple{"6 minutes", 4000u, 4000u * 360}}) {
+  for (const auto& [what, rate, bits, bytes] :
+       {std::tuple{"1 Hz", 1u, 16, 4000u}, std::tuple{"6 minutes", 4000u, 8, 4000u * 360}}) {
     SCOPED_TRACE(what);
     Harness h;
-    fixtures::write_wav_declaring(h.path("quilm.wav"), rate, 1, 8, bytes);
+    fixtures::write_wav_declaring(h.path("quilm.wav"), rate, 1, static_cast<std::uint16_t>(bits), bytes);
     h.load();
     ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }, 10000));
     EXPECT_EQ(h.now(), 2000);
@@ -226,7 +229,7 @@ TEST(BadSounds, AbsurdCreditJingleLeavesTheCreditItsTwoSeconds) {
 // wait on it returns at once.
 TEST(BadSounds, AbsurdEffectLeavesItsChannelSilent) {
   Harness h;
-  fixtures::write_wav_declaring(h.path("se_1.wav"), 1, 1, 8, 4000);
+  fixtures::write_wav_declaring(h.path("se_1.wav"), 1, 1, 16, 4000);
   fixtures::write_wav_declaring(h.path("se_2.wav"), 22050, 0, 16, 4000);
   h.boot_to_title();
   for (int se : {1, 2}) {
@@ -252,9 +255,9 @@ TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
   };
   const Hostile cases[] = {
       {"se_1.wav at 1 Hz",
-       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 8, 4000); }, 0, ""},
+       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 16, 4000); }, 0, ""},
       {"quilm.wav at 1 Hz",
-       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("quilm.wav"), 1, 1, 8, 4000); }, 0,
+       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("quilm.wav"), 1, 1, 16, 4000); }, 0,
        ""},
       {"bgm_B.mid of days",
        [](const ProgramFolder& f) {

@@ -153,7 +153,8 @@ TEST_F(MediaLengthTest, WavLengthComesFromItsFramesAndSampleRate) {
 // convert.
 TEST_F(MediaLengthTest, WavOutsideTheBoundsOfASoundGivesNothing) {
   const WavCase cases[] = {
-      {"1 Hz", {.rate = 1, .bits = 8, .frames = 4000}, std::nullopt},
+      {"1 Hz", {.rate = 1, .frames = 2000}, std::nullopt},
+      {"2 Hz", {.rate = 2, .bits = 8, .frames = 4000}, std::nullopt},
       {"3999 Hz", {.rate = 3999, .frames = 3999}, std::nullopt},
       {"4000 Hz", {.rate = 4000, .frames = 4000}, 1000},
       {"384000 Hz", {.rate = 384000, .frames = 3840}, 10},
@@ -170,6 +171,15 @@ TEST_F(MediaLengthTest, WavOutsideTheBoundsOfASoundGivesNothing) {
   for (const WavCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tk::wav_length_ms(write("a.wav", make_wav(c.shape))), c.ms);
+  }
+  // The chunks of a file are walked by their headers, at most 64 of them.
+  for (const int chunks : {64, 65}) {
+    Bytes f = make_wav({.rate = 8000, .frames = 800});  // fmt and data, then empty foreign chunks
+    for (int i = 2; i < chunks; ++i) {
+      put_tag(f, "JUNK");
+      put_le(f, 0, 4);
+    }
+    EXPECT_EQ(tk::wav_length_ms(write("chunks.wav", f)).has_value(), chunks == 64) << chunks;
   }
   // A file past 32 MB is refused by its size alone (here sparse: nothing of it is read).
   const std::string big = write("big.wav", make_wav({.rate = 384000, .channels = 8, .bits = 32, .frames = 10}));

@@ -106,10 +106,10 @@ TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
 
 // A sound whose header is absurd, or that would make the mixer hold more than its bound, does not open on
 // the real channels, as it does not on the simulated ones: the channel stays silent and reads stopped.
-// Regression: a 4 KB effect declaring 1 Hz took the mixer 8.9 s and 752 MB to convert, and as a jingle it
-// played for 66 minutes.
+// Regression: a 4 KB effect declaring 1 Hz took the mixer 6 to 9 s and 752 MB to convert, and as a jingle
+// it played for 33 minutes.
 TEST_F(RealAudio, AbsurdSoundFilesOpenOnNeitherBackend) {
-  fixtures::write_wav_declaring(dir_ + "/rate_1.wav", 1, 1, 8, 4000);
+  fixtures::write_wav_declaring(dir_ + "/rate_1.wav", 1, 1, 16, 4000);
   fixtures::write_wav_declaring(dir_ + "/rate_400k.wav", 400000, 1, 16, 4000);
   fixtures::write_wav_declaring(dir_ + "/no_channels.wav", 22050, 0, 16, 4000);
   fixtures::write_wav_declaring(dir_ + "/six_minutes.wav", 4000, 1, 8, 4000 * 360);

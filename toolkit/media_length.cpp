@@ -100,6 +100,8 @@ class Reader {
 };
 
 constexpr uint32_t kWavePcm = 0x0001;
+// A sound file holds a few chunks; millions of empty ones would cost a seek each.
+constexpr int kMaxWavChunks = 64;
 constexpr uint32_t kWaveExtensible = 0xFFFE;
 
 long long round_div(uint64_t num, uint64_t den) {
@@ -189,7 +191,9 @@ std::optional<long long> wav_length_ms(const std::string& path) {
   uint32_t rate = 0, block_align = 0;
   bool have_fmt = false;
   std::optional<uint32_t> data_size;
+  int chunks = 0;
   for (std::uintmax_t at = sizeof head; file_size - at >= 8;) {
+    if (++chunks > kMaxWavChunks) return std::nullopt;
     unsigned char chunk[8];
     if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
       return std::nullopt;

@@ -13,9 +13,9 @@
 namespace tk {
 
 // What a WAV file may be: a sample rate from 4 to 384 kHz, one to eight
-// channels of 8, 16, 24 or 32-bit PCM, a file of at most 32 MB and a sound of
-// at most five minutes (about 53 MB once the mixer holds it as 44.1 kHz
-// 16-bit stereo).
+// channels of 8, 16, 24 or 32-bit PCM, a file of at most 32 MB in at most 64
+// chunks, and a sound of at most five minutes (about 53 MB once the mixer
+// holds it as 44.1 kHz 16-bit stereo).
 constexpr std::uint32_t kMinWavRate = 4000;
 constexpr std::uint32_t kMaxWavRate = 384000;
 constexpr std::uint32_t kMaxWavChannels = 8;

@@ -90,17 +90,17 @@ std::optional<Picture> Picture::from_file(const std::string& path, std::string* 
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   // The header's size, before any pixel is decoded: a small file may declare a huge picture.
-  const QSize size = reader.size();
-  if (size.width() > kMaxSidePx || size.height() > kMaxSidePx) {
+  auto too_large = [&why](const QSize& size) {
+    if (size.width() <= kMaxSidePx && size.height() <= kMaxSidePx &&
+        static_cast<long long>(size.width()) * size.height() <= kMaxPixels)
+      return false;
     why = "too large: " + std::to_string(size.width()) + " × " + std::to_string(size.height());
-    return std::nullopt;
-  }
+    return true;
+  };
+  if (too_large(reader.size())) return std::nullopt;
   QImage image;
   if (!reader.read(&image) || image.isNull()) return std::nullopt;
-  if (image.width() > kMaxSidePx || image.height() > kMaxSidePx) {
-    why = "too large: " + std::to_string(image.width()) + " × " + std::to_string(image.height());
-    return std::nullopt;
-  }
+  if (too_large(image.size())) return std::nullopt;
   why.clear();
   return Picture(image);
 }

@@ -17,9 +17,10 @@ class Picture {
   Picture();
   explicit Picture(const QImage& image);
 
-  // Bounds on a picture file: its size, and each side of the picture it holds.
+  // Bounds on a picture file: its size, each side of the picture it holds, and its pixels (16 MB decoded).
   static constexpr long long kMaxFileBytes = 16 << 20;
   static constexpr int kMaxSidePx = 4096;
+  static constexpr long long kMaxPixels = 4 << 20;
 
   // The file is opened by the bytes of its path, whatever their encoding. nullopt when it is missing, cannot
   // be opened, is past the bounds or is not a picture Qt can decode; then *failure says which, as "file not
