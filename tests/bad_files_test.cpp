@@ -255,23 +255,20 @@ TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
   };
   const Hostile cases[] = {
       {"se_1.wav at 1 Hz",
-       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 16, 4000); }, 0, ""},
+       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 16, 4000); }, 0,
+       ""},
       {"quilm.wav at 1 Hz",
        [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("quilm.wav"), 1, 1, 16, 4000); }, 0,
        ""},
-      {"bgm_B.mid of days",
-       [](const ProgramFolder& f) {
-         const std::string days = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 'M', 'T', 'r', 'k', 0, 0, 0,
-                                   22, 0, '\xFF', 0x51, 3, '\xFF', '\xFF', '\xFF', 0, '\x90', 60, 100,
-                                   '\xFF', '\xFF', '\xFF', 0x7F, '\x80', 60, 0, 0, '\xFF', 0x2F, 0};
-         f.write("bgm_B.mid", days);
-       },
-       0, ""},
-      {"title.jpg of 2 GB", [](const ProgramFolder& f) { fs::resize_file(f.file("title.jpg"), 2147483648); }, 1,
-       "cannot load picture title.jpg: too large: 2147483648 bytes"},
+      {"bgm_B.mid of eleven minutes",
+       [](const ProgramFolder& f) { fixtures::write_midi(f.file("bgm_B.mid"), 11 * 60 * 1000); }, 0, ""},
+      {"title.jpg of 2 GB", [](const ProgramFolder& f) { fs::resize_file(f.file("title.jpg"), 2147483648); },
+       1, "cannot load picture title.jpg: too large: 2147483648 bytes"},
       {"title.jpg of 20000 x 20000",
-       [](const ProgramFolder& f) { f.write("title.jpg", declaring_size(f.read("title.jpg"), 20000, 20000)); }, 1,
-       "cannot load picture title.jpg: too large: 20000 × 20000"},
+       [](const ProgramFolder& f) {
+         f.write("title.jpg", declaring_size(f.read("title.jpg"), 20000, 20000));
+       },
+       1, "cannot load picture title.jpg: too large: 20000 × 20000"},
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.file);

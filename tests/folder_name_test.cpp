@@ -70,9 +70,10 @@ TEST(FolderName, GameInAFolderNamedInAnotherEncodingLoadsEverythingAndSavesItsRa
     ASSERT_EQ(h.f.rankin, 1);
     h.key(tk::vk::kZ);
     ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }));
-    EXPECT_EQ(bytes_of(h.path("ranking.txt")),
-              table_text({{"N0  ", 50, "5"}, {"AAAA", 45, "1"}, {"N1  ", 40, "4"}, {"N2  ", 30, "3"},
-                          {"N3  ", 20, "2"}}));
+    EXPECT_EQ(
+        bytes_of(h.path("ranking.txt")),
+        table_text(
+            {{"N0  ", 50, "5"}, {"AAAA", 45, "1"}, {"N1  ", 40, "4"}, {"N2  ", 30, "3"}, {"N3  ", 20, "2"}}));
   }
 }
 

@@ -43,8 +43,8 @@ struct WavShape {
   uint32_t frames = 0;
   bool odd_chunk_before_data = false;
   bool fmt_chunk = true;
-  uint32_t byte_rate = 0;    // 0: rate times block align, as it should be
-  int block_align = -1;      // -1: channels times bytes per sample, as it should be
+  uint32_t byte_rate = 0;  // 0: rate times block align, as it should be
+  int block_align = -1;    // -1: channels times bytes per sample, as it should be
 };
 
 Bytes make_wav(const WavShape& s) {
@@ -136,7 +136,9 @@ TEST_F(MediaLengthTest, WavLengthComesFromItsFramesAndSampleRate) {
       {"mono 22k half second", {.rate = 22050, .frames = 11025}, 500},
       {"stereo 44k one second", {.rate = 44100, .channels = 2, .frames = 44100}, 1000},
       {"rounds to nearest ms", {.rate = 22050, .frames = 22050 * 3 / 4 + 11}, 750},
-      {"padded foreign chunk before data", {.rate = 22050, .frames = 2205, .odd_chunk_before_data = true}, 100},
+      {"padded foreign chunk before data",
+       {.rate = 22050, .frames = 2205, .odd_chunk_before_data = true},
+       100},
       {"empty data chunk", {.frames = 0}, 0},
       {"IEEE float is not PCM", {.format = 3, .bits = 32, .frames = 100}, std::nullopt},
       {"no fmt chunk", {.frames = 100, .fmt_chunk = false}, std::nullopt},
@@ -182,7 +184,8 @@ TEST_F(MediaLengthTest, WavOutsideTheBoundsOfASoundGivesNothing) {
     EXPECT_EQ(tk::wav_length_ms(write("chunks.wav", f)).has_value(), chunks == 64) << chunks;
   }
   // A file past 32 MB is refused by its size alone (here sparse: nothing of it is read).
-  const std::string big = write("big.wav", make_wav({.rate = 384000, .channels = 8, .bits = 32, .frames = 10}));
+  const std::string big =
+      write("big.wav", make_wav({.rate = 384000, .channels = 8, .bits = 32, .frames = 10}));
   fs::resize_file(big, (32u << 20) + 1);
   EXPECT_EQ(tk::wav_length_ms(big), std::nullopt);
 }

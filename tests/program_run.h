@@ -146,9 +146,14 @@ inline ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std
   close(peak_fd);
   const std::string program = folder.program();
   const char* time_tool = "/usr/bin/time";
-  char* argv[] = {const_cast<char*>(time_tool), const_cast<char*>("-q"), const_cast<char*>("-f"),
-                  const_cast<char*>("%M"),      const_cast<char*>("-o"), peak_name,
-                  const_cast<char*>(program.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(time_tool),
+                  const_cast<char*>("-q"),
+                  const_cast<char*>("-f"),
+                  const_cast<char*>("%M"),
+                  const_cast<char*>("-o"),
+                  peak_name,
+                  const_cast<char*>(program.c_str()),
+                  nullptr};
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);  // the program goes with time if the bound passes

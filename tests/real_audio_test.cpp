@@ -122,12 +122,18 @@ TEST_F(RealAudio, AbsurdSoundFilesOpenOnNeitherBackend) {
     bool opens;
   };
   const Case cases[] = {
-      {tk::ChannelKind::Effect, "se_0.wav", true},      {tk::ChannelKind::Music, "se_0.wav", true},
-      {tk::ChannelKind::Effect, "rate_1.wav", false},   {tk::ChannelKind::Music, "rate_1.wav", false},
-      {tk::ChannelKind::Effect, "rate_400k.wav", false}, {tk::ChannelKind::Music, "rate_400k.wav", false},
-      {tk::ChannelKind::Effect, "no_channels.wav", false}, {tk::ChannelKind::Music, "no_channels.wav", false},
-      {tk::ChannelKind::Effect, "six_minutes.wav", false}, {tk::ChannelKind::Music, "six_minutes.wav", false},
-      {tk::ChannelKind::Music, "eleven_minutes.mid", false}, {tk::ChannelKind::Music, "wave_inside.mid", false},
+      {tk::ChannelKind::Effect, "se_0.wav", true},
+      {tk::ChannelKind::Music, "se_0.wav", true},
+      {tk::ChannelKind::Effect, "rate_1.wav", false},
+      {tk::ChannelKind::Music, "rate_1.wav", false},
+      {tk::ChannelKind::Effect, "rate_400k.wav", false},
+      {tk::ChannelKind::Music, "rate_400k.wav", false},
+      {tk::ChannelKind::Effect, "no_channels.wav", false},
+      {tk::ChannelKind::Music, "no_channels.wav", false},
+      {tk::ChannelKind::Effect, "six_minutes.wav", false},
+      {tk::ChannelKind::Music, "six_minutes.wav", false},
+      {tk::ChannelKind::Music, "eleven_minutes.mid", false},
+      {tk::ChannelKind::Music, "wave_inside.mid", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -300,9 +306,9 @@ TEST_F(RealAudio, FilesInAFolderNamedInAnotherEncodingPlay) {
   setenv("KOSTRAVE_SOUNDFONT", (dir_ + "/font.sf2").c_str(), 1);
   sys_ = std::make_unique<tk::RealPlatform>(dir_);
   unsetenv("KOSTRAVE_SOUNDFONT");
-  for (const auto& [kind, file] : {std::pair{tk::ChannelKind::Effect, "se_0.wav"},
-                                   std::pair{tk::ChannelKind::Music, "se_0.wav"},
-                                   std::pair{tk::ChannelKind::Music, "jingle.mid"}}) {
+  for (const auto& [kind, file] :
+       {std::pair{tk::ChannelKind::Effect, "se_0.wav"}, std::pair{tk::ChannelKind::Music, "se_0.wav"},
+        std::pair{tk::ChannelKind::Music, "jingle.mid"}}) {
     auto channel = play(kind, 0, file);
     EXPECT_TRUE(channel->is_open()) << file;
     EXPECT_EQ(channel->mode(), tk::kModePlay) << file;

@@ -56,7 +56,7 @@ std::optional<Picture> Picture::from_file(const std::string& path, std::string* 
   struct stat st {};
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
-    why = std::string("cannot open: ") + (!stated                ? std::strerror(errno)
+    why = std::string("cannot open: ") + (!stated               ? std::strerror(errno)
                                           : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
                                                                 : "not a plain file");
     ::close(fd);
