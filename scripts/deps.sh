@@ -5,7 +5,7 @@ KOSTRAVE_PACKAGES=(
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-ipafont-gothic fonts-texgyre
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick time
 )
 
 # Says nothing when every package is there; asks dpkg once, so that a start costs no time.

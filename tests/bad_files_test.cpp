@@ -13,11 +13,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "tests/harness.h"
 #include "tests/ranking_fixture.h"
 #include "tests/support/fatal_message.h"
 #include "tests/support/program_run.h"
+#include "tests/sound_fixtures.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 
@@ -133,7 +135,148 @@ TEST(BadPicturesProgram, CutShortPictureEndsTheProgramAndAnotherFormatPlays) {
   }
 }
 
-// ---- ranking.txt that the player's user may not touch ----
+// A JPEG whose frame header declares a picture of width x height: a few kilobytes that would decode to
+// gigabytes.
+std::string declaring_size(const std::string& jpeg, int width, int height) {
+  std::string out = jpeg;
+  for (std::size_t i = 2; i + 9 < out.size(); ++i) {
+    const auto marker = static_cast<unsigned char>(out[i + 1]);
+    if (out[i] != '\xFF' || (marker != 0xC0 && marker != 0xC1 && marker != 0xC2)) continue;
+    out[i + 5] = static_cast<char>(height >> 8);
+    out[i + 6] = static_cast<char>(height & 0xFF);
+    out[i + 7] = static_cast<char>(width >> 8);
+    out[i + 8] = static_cast<char>(width & 0xFF);
+    return out;
+  }
+  return "";
+}
+
+// A picture past the bounds ends start-up with a message that says why, before it is read or decoded.
+// Regression: a 2 GB title.jpg was read whole (2.1 GB, 5.7 s) and a 20000 x 20000 one was refused only as
+// "not a picture that can be read".
+TEST(BadPictures, PictureTooLargeIsFatalAndSaysWhy) {
+  {
+    Harness h;
+    const std::string huge = declaring_size(bytes_of(h.path("title.jpg")), 20000, 20000);
+    ASSERT_FALSE(huge.empty());
+    put(h.path("title.jpg"), huge);
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture title.jpg: too large: 20000 × 20000 ("));
+  }
+  // Each side at most 4096, and at most 4 M pixels (2048 × 2048).
+  for (const auto& [width, height] : {std::pair{4096, 4097}, std::pair{4097, 16}, std::pair{2049, 2048}}) {
+    Harness h;
+    put(h.path("ending.jpg"), declaring_size(bytes_of(h.path("ending.jpg")), width, height));
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture ending.jpg: too large: " + std::to_string(width) + " × " +
+                          std::to_string(height) + " ("));
+  }
+  {
+    Harness h;
+    fs::resize_file(h.path("title.jpg"), 2147483648);  // sparse: costs no disk
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture title.jpg: too large: 2147483648 bytes ("));
+  }
+  {
+    // Just within the bounds a picture loads, and so does a file of 16 MB.
+    Harness h;
+    QImage big(4096, 1024, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(big.save(&buffer, "JPG"));
+    put(h.path("go_o.jpg"), jpeg.toStdString());
+    std::string file = bytes_of(h.path("staff.jpg"));
+    file.resize(16 << 20, '\0');  // padding after the end of the picture
+    put(h.path("staff.jpg"), file);
+    h.load();
+    EXPECT_EQ(h.f.pic_go[1].picture().width_px(), 4096);
+  }
+}
+
+// ---- sound files whose header is absurd ----
+
+// The credit jingle declaring 1 Hz (33 minutes of a 4 KB file) or longer than five minutes does not
+// open: the credit lasts its timer's 2000 ms. Regression: the credit held the menus off for 33 minutes.
+TEST(BadSounds, AbsurdCreditJingleLeavesTheCreditItsTwoSeconds) {
+  for (const auto& [what, rate, bits, bytes] :
+       {std::tuple{"1 Hz", 1u, 16, 4000u}, std::tuple{"6 minutes", 4000u, 8, 4000u * 360}}) {
+    SCOPED_TRACE(what);
+    Harness h;
+    fixtures::write_wav_declaring(h.path("quilm.wav"), rate, 1, static_cast<std::uint16_t>(bits), bytes);
+    h.load();
+    ASSERT_TRUE(h.run_until([&] { return h.f.scene == kv::scene_title; }, 10000));
+    EXPECT_EQ(h.now(), 2000);
+    ASSERT_EQ(h.count("quilm.wav", "open"), 1);
+    for (const tk::MediaLogEntry& e : h.sys.media_log()) {
+      if (e.file == "quilm.wav" && e.command == "open") {
+        EXPECT_FALSE(e.ok);
+      }
+    }
+  }
+}
+
+// An effect with no channels or a 1 Hz rate leaves its channel silent: playing it sounds nothing, and a
+// wait on it returns at once.
+TEST(BadSounds, AbsurdEffectLeavesItsChannelSilent) {
+  Harness h;
+  fixtures::write_wav_declaring(h.path("se_1.wav"), 1, 1, 16, 4000);
+  fixtures::write_wav_declaring(h.path("se_2.wav"), 22050, 0, 16, 4000);
+  h.boot_to_title();
+  for (int se : {1, 2}) {
+    SCOPED_TRACE(se);
+    EXPECT_FALSE(h.f.mmc_gamese[se].is_open());
+    h.f.prog_seplay(se);
+    const long long before = h.now();
+    h.f.prog_sewait(se);
+    EXPECT_EQ(h.now(), before);
+    EXPECT_EQ(h.f.mmc_gamese[se].mode(), tk::kModeStop);
+  }
+  EXPECT_TRUE(h.f.mmc_gamese[0].is_open());
+}
+
+// The built program with each hostile file in place: a sound is left silent and the title comes, a
+// picture ends start-up with its reason, and memory stays far below what the file declares.
+TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
+  struct Hostile {
+    const char* file;
+    std::function<void(const ProgramFolder&)> make;
+    int exit_code;
+    const char* message;
+  };
+  const Hostile cases[] = {
+      {"se_1.wav at 1 Hz",
+       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 16, 4000); }, 0,
+       ""},
+      {"quilm.wav at 1 Hz",
+       [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("quilm.wav"), 1, 1, 16, 4000); }, 0,
+       ""},
+      {"bgm_B.mid of eleven minutes",
+       [](const ProgramFolder& f) { fixtures::write_midi(f.file("bgm_B.mid"), 11 * 60 * 1000); }, 0, ""},
+      {"title.jpg of 2 GB", [](const ProgramFolder& f) { fs::resize_file(f.file("title.jpg"), 2147483648); },
+       1, "cannot load picture title.jpg: too large: 2147483648 bytes"},
+      {"title.jpg of 20000 x 20000",
+       [](const ProgramFolder& f) {
+         f.write("title.jpg", declaring_size(f.read("title.jpg"), 20000, 20000));
+       },
+       1, "cannot load picture title.jpg: too large: 20000 × 20000"},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProgramFolder folder;
+    c.make(folder);
+    const ProgramResult r = run_spawned(folder, {{"KOSTRAVE_EXIT_AT_TITLE", "1"}}, 20000);
+    ASSERT_TRUE(r.finished) << "the program did not end by itself: " << r.errors;
+    EXPECT_FALSE(r.crashed) << r.errors;
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.errors;
+    EXPECT_THAT(r.errors, HasSubstr(c.message));
+    EXPECT_GT(r.peak_rss_kb, 0) << "no peak memory from /usr/bin/time";
+    EXPECT_LT(r.peak_rss_kb, 150 * 1024) << "peak resident memory in kB";
+  }
+}
+
+// ---- files that the player's user may not touch ----
 
 // Runs fn in a child process as a user that file modes bind (nobody, when we are root, who writes through
 // any mode); returns the message of the fatal error it ended with, or "" when it ended without one.
@@ -157,6 +300,33 @@ std::string fatal_message_as_nobody(const std::function<void()>& fn) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
   return message;
+}
+
+// A picture file that is there but cannot be opened says so, not that it holds no picture; a missing one
+// is still "file not found".
+TEST(BadPictures, PictureThatCannotBeOpenedSaysSo) {
+  {
+    Harness h;
+    fs::remove(h.path("title.jpg"));
+    fs::create_directory(h.path("title.jpg"));
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture title.jpg: cannot open: Is a directory"));
+  }
+  {
+    // A named pipe that nobody writes would hold start-up for good if it were read.
+    Harness h;
+    fs::remove(h.path("clear.jpg"));
+    ASSERT_EQ(mkfifo(h.path("clear.jpg").c_str(), 0644), 0);
+    EXPECT_THAT(fatal_message_of([&] { h.load(); }),
+                HasSubstr("cannot load picture clear.jpg: cannot open: not a plain file"));
+  }
+  {
+    Harness h;
+    ASSERT_EQ(chmod(h.folder.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(h.path("gameback.jpg").c_str(), 0), 0);
+    EXPECT_THAT(fatal_message_as_nobody([&] { h.load(); }),
+                HasSubstr("cannot load picture gameback.jpg: cannot open: Permission denied"));
+  }
 }
 
 class BadRankingAccess : public RankingTest {

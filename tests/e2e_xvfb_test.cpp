@@ -591,9 +591,10 @@ void expect_fatal_box(Player& p, const std::string& message) {
 }
 
 // A whole game at the real program: title, intro, moves, dances and a shout that scores, G, the game-over
-// show, a rank-in with a typed name saved by Z, back at the title, and Quit by its shortcut.
+// show, a rank-in with a typed name saved by Z, back at the title, and Quit by its shortcut. The program
+// folder's name is Shift-JIS, as an archive unpacked on another system leaves it.
 TEST_F(E2eXvfb, PlayerPlaysAGameRanksInAndQuits) {
-  ProgramFolder folder;
+  ProgramFolder folder({}, "\x83\x51\x81\x5B\x83\x80");
   // Low scores, so that the few points of one shout rank in first.
   folder.write("ranking.txt",
                "LOW1\r\n1\r\n1\r\nLOW2\r\n1\r\n1\r\nLOW3\r\n1\r\n1\r\nLOW4\r\n1\r\n1\r\nLOW5\r\n1\r\n1\r\n");

@@ -13,7 +13,7 @@ namespace {
 
 // The program folder as the options ask for it, filled before the platform and the game are built on it.
 TempFolder program_files(const HarnessOptions& options) {
-  TempFolder folder("test");
+  TempFolder folder("test", options.folder_name);
   if (options.copy_assets) copy_assets(folder.path);
   for (const auto& bare_name : options.remove_files) fs::remove(folder.file(bare_name));
   return folder;

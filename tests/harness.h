@@ -18,6 +18,7 @@ struct HarnessOptions {
   std::uint32_t seed = 1;
   bool copy_assets = true;                // copy assets/ into the program folder
   std::vector<std::string> remove_files;  // then delete these from it (bad-input tests)
+  std::string folder_name;                // the program folder's own name, any bytes; "" for a fresh one
 };
 
 class Harness {

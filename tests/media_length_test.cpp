@@ -43,10 +43,12 @@ struct WavShape {
   uint32_t frames = 0;
   bool odd_chunk_before_data = false;
   bool fmt_chunk = true;
+  uint32_t byte_rate = 0;  // 0: rate times block align, as it should be
+  int block_align = -1;    // -1: channels times bytes per sample, as it should be
 };
 
 Bytes make_wav(const WavShape& s) {
-  const uint32_t align = s.channels * s.bits / 8;
+  const uint32_t align = s.block_align >= 0 ? static_cast<uint32_t>(s.block_align) : s.channels * s.bits / 8;
   Bytes body;
   put_tag(body, "WAVE");
   if (s.fmt_chunk) {
@@ -55,7 +57,7 @@ Bytes make_wav(const WavShape& s) {
     put_le(body, s.format, 2);
     put_le(body, s.channels, 2);
     put_le(body, s.rate, 4);
-    put_le(body, s.rate * align, 4);
+    put_le(body, s.byte_rate != 0 ? s.byte_rate : s.rate * align, 4);
     put_le(body, align, 2);
     put_le(body, s.bits, 2);
   }
@@ -129,20 +131,63 @@ struct WavCase {
   std::optional<long long> ms;
 };
 
-TEST_F(MediaLengthTest, WavLengthComesFromDataSizeAndByteRate) {
+TEST_F(MediaLengthTest, WavLengthComesFromItsFramesAndSampleRate) {
   const WavCase cases[] = {
       {"mono 22k half second", {.rate = 22050, .frames = 11025}, 500},
       {"stereo 44k one second", {.rate = 44100, .channels = 2, .frames = 44100}, 1000},
       {"rounds to nearest ms", {.rate = 22050, .frames = 22050 * 3 / 4 + 11}, 750},
-      {"padded foreign chunk before data", {.rate = 22050, .frames = 2205, .odd_chunk_before_data = true}, 100},
+      {"padded foreign chunk before data",
+       {.rate = 22050, .frames = 2205, .odd_chunk_before_data = true},
+       100},
       {"empty data chunk", {.frames = 0}, 0},
       {"IEEE float is not PCM", {.format = 3, .bits = 32, .frames = 100}, std::nullopt},
       {"no fmt chunk", {.frames = 100, .fmt_chunk = false}, std::nullopt},
+      {"a byte rate that lies does not count", {.rate = 8000, .frames = 8000, .byte_rate = 1u << 30}, 1000},
   };
   for (const WavCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tk::wav_length_ms(write("a.wav", make_wav(c.shape))), c.ms);
   }
+}
+
+// A WAV whose format no sound has, or that would make the mixer hold more than five minutes of sound, is
+// refused like a damaged one. Regression: a 4 KB file declaring 1 Hz took the mixer 8.9 s and 752 MB to
+// convert.
+TEST_F(MediaLengthTest, WavOutsideTheBoundsOfASoundGivesNothing) {
+  const WavCase cases[] = {
+      {"1 Hz", {.rate = 1, .frames = 2000}, std::nullopt},
+      {"2 Hz", {.rate = 2, .bits = 8, .frames = 4000}, std::nullopt},
+      {"3999 Hz", {.rate = 3999, .frames = 3999}, std::nullopt},
+      {"4000 Hz", {.rate = 4000, .frames = 4000}, 1000},
+      {"384000 Hz", {.rate = 384000, .frames = 3840}, 10},
+      {"384001 Hz", {.rate = 384001, .frames = 3840}, std::nullopt},
+      {"no channels", {.channels = 0, .frames = 100, .block_align = 2}, std::nullopt},
+      {"eight channels", {.rate = 8000, .channels = 8, .frames = 800}, 100},
+      {"nine channels", {.rate = 8000, .channels = 9, .frames = 800}, std::nullopt},
+      {"12-bit samples", {.bits = 12, .frames = 100, .block_align = 2}, std::nullopt},
+      {"24-bit samples", {.rate = 8000, .bits = 24, .frames = 800}, 100},
+      {"block align that does not fit the samples", {.frames = 100, .block_align = 1}, std::nullopt},
+      {"five minutes at 4 kHz", {.rate = 4000, .bits = 8, .frames = 4000 * 300}, 300000},
+      {"a frame past five minutes", {.rate = 4000, .bits = 8, .frames = 4000 * 300 + 2}, std::nullopt},
+  };
+  for (const WavCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tk::wav_length_ms(write("a.wav", make_wav(c.shape))), c.ms);
+  }
+  // The chunks of a file are walked by their headers, at most 64 of them.
+  for (const int chunks : {64, 65}) {
+    Bytes f = make_wav({.rate = 8000, .frames = 800});  // fmt and data, then empty foreign chunks
+    for (int i = 2; i < chunks; ++i) {
+      put_tag(f, "JUNK");
+      put_le(f, 0, 4);
+    }
+    EXPECT_EQ(tk::wav_length_ms(write("chunks.wav", f)).has_value(), chunks == 64) << chunks;
+  }
+  // A file past 32 MB is refused by its size alone (here sparse: nothing of it is read).
+  const std::string big =
+      write("big.wav", make_wav({.rate = 384000, .channels = 8, .bits = 32, .frames = 10}));
+  fs::resize_file(big, (32u << 20) + 1);
+  EXPECT_EQ(tk::wav_length_ms(big), std::nullopt);
 }
 
 TEST_F(MediaLengthTest, WavDamagedOrMissingGivesNothing) {
@@ -335,6 +380,53 @@ TEST_F(MediaLengthTest, MidiLengthFollowsTempoMapAcrossTracks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tk::midi_length_ms(write("m.mid", c.file)), c.ms);
   }
+}
+
+// A MIDI file past 1 MB, 128 tracks, 250000 events or ten minutes is refused like a damaged one.
+TEST_F(MediaLengthTest, MidiOutsideTheBoundsOfATuneGivesNothing) {
+  auto note_of = [](uint32_t ticks) {
+    Bytes t;
+    ev(t, 0, {0x90, 60, 100});
+    ev(t, ticks, {0x80, 60, 0});
+    end_of_track(t, 0);
+    return t;
+  };
+  // At the default tempo a quarter of 480 ticks lasts 500 ms: ten minutes are 576000 ticks.
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", make_midi(0, 480, {note_of(576000)}))), 600000);
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", make_midi(0, 480, {note_of(576001)}))), std::nullopt);
+  {
+    // A slow tempo makes a few ticks last for days.
+    Bytes t;
+    tempo(t, 0, 0xFFFFFF);
+    ev(t, 0, {0x90, 60, 100});
+    ev(t, 0x0FFFFFFF, {0x80, 60, 0});
+    end_of_track(t, 0);
+    EXPECT_EQ(tk::midi_length_ms(write("m.mid", make_midi(0, 1, {t}))), std::nullopt);
+  }
+  const std::vector<Bytes> tracks_128(128, one_bar_track());
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", make_midi(1, 480, tracks_128))), 2000);
+  const std::vector<Bytes> tracks_129(129, one_bar_track());
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", make_midi(1, 480, tracks_129))), std::nullopt);
+  for (const uint32_t events : {250000u, 250001u}) {
+    // Running-status note events of two bytes each, then End of Track as the last event.
+    Bytes t;
+    ev(t, 0, {0x90, 60, 0});
+    for (uint32_t i = 2; i < events; ++i) put(t, {0, 60, 0});
+    end_of_track(t, 0);
+    const auto ms = tk::midi_length_ms(write("m.mid", make_midi(0, 480, {t})));
+    EXPECT_EQ(ms.has_value(), events == 250000u) << events;
+  }
+  // A good file padded by a foreign chunk after its track, to just within and just past 1 MB.
+  auto padded_to = [](std::size_t total) {
+    Bytes f = make_midi(0, 480, {one_bar_track()});
+    const auto pad = static_cast<uint32_t>(total - f.size() - 8);
+    put_tag(f, "XFIH");
+    put_be(f, pad, 4);
+    f.resize(total, 0);
+    return f;
+  };
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", padded_to(1u << 20))), 2000);
+  EXPECT_EQ(tk::midi_length_ms(write("m.mid", padded_to((1u << 20) + 1))), std::nullopt);
 }
 
 TEST_F(MediaLengthTest, MidiEveryPrefixOfAValidFileIsSafe) {

@@ -20,6 +20,7 @@
 #include "tests/support/folders.h"
 #include "toolkit/media.h"
 #include "toolkit/real_platform.h"
+#include "toolkit/virtual_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,53 @@ TEST_F(RealAudio, FilesThatCannotPlayFailToOpenAndReadStopped) {
     auto channel = play(c.kind, 1, c.file);
     EXPECT_FALSE(channel->is_open()) << c.file;
     EXPECT_EQ(channel->mode(), tk::kModeStop) << c.file;
+  }
+}
+
+// A sound whose header is absurd, or that would make the mixer hold more than its bound, does not open on
+// the real channels, as it does not on the simulated ones: the channel stays silent and reads stopped.
+// Regression: a 4 KB effect declaring 1 Hz took the mixer 6 to 9 s and 752 MB to convert, and as a jingle
+// it played for 33 minutes.
+TEST_F(RealAudio, AbsurdSoundFilesOpenOnNeitherBackend) {
+  fixtures::write_wav_declaring(dir_ + "/rate_1.wav", 1, 1, 16, 4000);
+  fixtures::write_wav_declaring(dir_ + "/rate_400k.wav", 400000, 1, 16, 4000);
+  fixtures::write_wav_declaring(dir_ + "/no_channels.wav", 22050, 0, 16, 4000);
+  fixtures::write_wav_declaring(dir_ + "/six_minutes.wav", 4000, 1, 8, 4000 * 360);
+  fixtures::write_midi(dir_ + "/eleven_minutes.mid", 11 * 60 * 1000);
+  fs::copy_file(dir_ + "/rate_1.wav", dir_ + "/wave_inside.mid");
+  tk::VirtualPlatform simulated(dir_);
+  struct Case {
+    tk::ChannelKind kind;
+    const char* file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {tk::ChannelKind::Effect, "se_0.wav", true},
+      {tk::ChannelKind::Music, "se_0.wav", true},
+      {tk::ChannelKind::Effect, "rate_1.wav", false},
+      {tk::ChannelKind::Music, "rate_1.wav", false},
+      {tk::ChannelKind::Effect, "rate_400k.wav", false},
+      {tk::ChannelKind::Music, "rate_400k.wav", false},
+      {tk::ChannelKind::Effect, "no_channels.wav", false},
+      {tk::ChannelKind::Music, "no_channels.wav", false},
+      {tk::ChannelKind::Effect, "six_minutes.wav", false},
+      {tk::ChannelKind::Music, "six_minutes.wav", false},
+      {tk::ChannelKind::Music, "eleven_minutes.mid", false},
+      {tk::ChannelKind::Music, "wave_inside.mid", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto real = play(c.kind, 1, c.file);
+    EXPECT_EQ(real->is_open(), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(real->mode(), tk::kModeStop);
+    }
+    real->command("stop");
+    tk::MediaChannel virtual_channel;
+    virtual_channel.create(simulated, c.kind, 1);
+    virtual_channel.set_file_name(c.file);
+    virtual_channel.command("open");
+    EXPECT_EQ(virtual_channel.is_open(), c.opens);
   }
 }
 
@@ -262,6 +310,33 @@ TEST_F(RealAudio, ASecondTuneSoundsOnTheSoundFontLoadedForTheFirst) {
         std::abs(static_cast<int>(static_cast<std::int16_t>(
             static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)))));
   EXPECT_GT(loudest, 1000) << "the second tune was silent";
+}
+
+// Sounds, tunes and the SoundFont are opened by their paths' own bytes: from a folder whose name is
+// Shift-JIS an effect, a WAV jingle and a tune on a SoundFont kept in that folder all play.
+TEST_F(RealAudio, FilesInAFolderNamedInAnotherEncodingPlay) {
+  std::string font;
+  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+    if (font.empty() && fs::exists(p)) font = p;
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  sys_.reset();
+  dir_ += "/\x83\x51\x81\x5B\x83\x80";
+  fs::create_directory(dir_);
+  fixtures::write_wav(dir_ + "/se_0.wav", kWavMs);
+  fixtures::write_midi(dir_ + "/jingle.mid", kMidiMs);
+  fs::copy_file(font, dir_ + "/font.sf2");
+  setenv("KOSTRAVE_SOUNDFONT", (dir_ + "/font.sf2").c_str(), 1);
+  sys_ = std::make_unique<tk::RealPlatform>(dir_);
+  unsetenv("KOSTRAVE_SOUNDFONT");
+  for (const auto& [kind, file] :
+       {std::pair{tk::ChannelKind::Effect, "se_0.wav"}, std::pair{tk::ChannelKind::Music, "se_0.wav"},
+        std::pair{tk::ChannelKind::Music, "jingle.mid"}}) {
+    auto channel = play(kind, 0, file);
+    EXPECT_TRUE(channel->is_open()) << file;
+    EXPECT_EQ(channel->mode(), tk::kModePlay) << file;
+    channel->command("stop");
+  }
+  dir_.resize(dir_.rfind('/'));  // TearDown removes the whole folder
 }
 
 using RealAudioDeathTest = RealAudio;

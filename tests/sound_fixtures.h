@@ -42,6 +42,38 @@ inline void write_wav(const std::string& path, int length_ms) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
+// A PCM WAV file of silence whose header declares what it is told, true or absurd (bad-file tests).
+inline void write_wav_declaring(const std::string& path, std::uint32_t rate, std::uint16_t channels,
+                                std::uint16_t bits, std::uint32_t data_bytes) {
+  std::vector<unsigned char> out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(t[k]));
+  };
+  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+  tag("RIFF");
+  u32(36 + data_bytes);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(channels);
+  u32(rate);
+  u32(rate * align);
+  u16(align);
+  u16(bits);
+  tag("data");
+  u32(data_bytes);
+  out.resize(out.size() + data_bytes, bits == 8 ? 0x80 : 0);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
 // A format-0 MIDI file: one note held for length_ms at 120 beats a minute (480 ticks to the beat), so
 // the last event comes exactly length_ms after the start.
 inline void write_midi(const std::string& path, int length_ms) {

@@ -49,14 +49,18 @@ bool has_midi_extension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
-// Far more than any tune needs.
-constexpr std::size_t kMaxMidiBytes = 16 << 20;
-
 // A Standard MIDI File, by its content as the mixer would tell it.
 bool is_smf(const std::string& path) {
   char head[4] = {};
   std::ifstream in(path, std::ios::binary);
   return in.read(head, sizeof head) && std::string(head, sizeof head) == "MThd";
+}
+
+// A RIFF WAVE file, by its content.
+bool is_wave(const std::string& path) {
+  char head[12] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(head, sizeof head) && std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE";
 }
 
 }  // namespace
@@ -138,6 +142,8 @@ void AudioSystem::close() {
 Mix_Chunk* AudioSystem::chunk(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
   if (!ready_ || !is_file(path)) return nullptr;
+  // The mixer converts the whole sound as it loads it: a file outside what a sound may be never gets there.
+  if (!wav_length_ms(path)) return nullptr;
   Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
   if (loaded == nullptr) return nullptr;
   return chunks_.emplace(path, loaded).first->second.get();
@@ -158,6 +164,8 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }
+  // A jingle is a WAV file within the same bounds as an effect, also under a MIDI name.
+  if ((!has_midi_extension(path) || is_wave(path)) && !wav_length_ms(path)) return nullptr;
   std::unique_ptr<Mix_Music, FreeMusic> loaded(Mix_LoadMUS(path.c_str()));
   if (!loaded) return nullptr;
   entry.music.music = loaded.get();

@@ -13,16 +13,14 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Nothing we read is large; refuse anything huge rather than allocate it.
-constexpr std::streamoff kMaxFileBytes = 64LL * 1024 * 1024;
-
-std::optional<Bytes> read_file(const std::string& path) {
+// A file past max_bytes is refused before anything is allocated for it.
+std::optional<Bytes> read_file(const std::string& path, std::uintmax_t max_bytes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) return std::nullopt;
+  if (size < 0 || static_cast<std::uintmax_t>(size) > max_bytes) return std::nullopt;
   in.seekg(0);
   Bytes data(static_cast<size_t>(size));
   if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
@@ -102,6 +100,8 @@ class Reader {
 };
 
 constexpr uint32_t kWavePcm = 0x0001;
+// A sound file holds a few chunks; millions of empty ones would cost a seek each.
+constexpr int kMaxWavChunks = 64;
 constexpr uint32_t kWaveExtensible = 0xFFFE;
 
 long long round_div(uint64_t num, uint64_t den) {
@@ -118,6 +118,7 @@ struct TempoChange {
 struct TrackScan {
   uint64_t last_tick = 0;
   bool any_event = false;
+  uint32_t events = 0;
 };
 
 // Walks one MTrk body, collecting tempo changes and the tick of its last event.
@@ -130,6 +131,7 @@ bool scan_track(Reader r, std::vector<TempoChange>& tempos, TrackScan& scan) {
     tick += delta;
     scan.last_tick = tick;
     scan.any_event = true;
+    if (++scan.events > kMaxMidiEvents) return false;
 
     uint32_t status = 0;
     if (!r.peek(status)) return false;
@@ -174,27 +176,42 @@ bool scan_track(Reader r, std::vector<TempoChange>& tempos, TrackScan& scan) {
 }  // namespace
 
 std::optional<long long> wav_length_ms(const std::string& path) {
-  const auto file = read_file(path);
-  if (!file) return std::nullopt;
-  Reader r(file->data(), file->size());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t file_size = std::filesystem::file_size(path, ec);
+  if (ec || file_size > kMaxWavBytes || file_size < 12) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  Reader r(head, sizeof head);
   uint32_t riff_size = 0;
   if (!r.tag("RIFF") || !r.le(4, riff_size) || !r.tag("WAVE")) return std::nullopt;
 
-  uint32_t byte_rate = 0;
+  // Only the chunk headers and the format are read: the samples are the mixer's business.
+  uint32_t rate = 0, block_align = 0;
   bool have_fmt = false;
   std::optional<uint32_t> data_size;
-  while (r.left() >= 8) {
-    const bool is_fmt = r.tag("fmt ");
-    const bool is_data = !is_fmt && r.tag("data");
-    if (!is_fmt && !is_data && !r.skip(4)) return std::nullopt;
+  int chunks = 0;
+  for (std::uintmax_t at = sizeof head; file_size - at >= 8;) {
+    if (++chunks > kMaxWavChunks) return std::nullopt;
+    unsigned char chunk[8];
+    if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+      return std::nullopt;
+    Reader h(chunk, sizeof chunk);
+    const bool is_fmt = h.tag("fmt ");
+    const bool is_data = !is_fmt && h.tag("data");
+    if (!is_fmt && !is_data) h.skip(4);
     uint32_t size = 0;
-    if (!r.le(4, size)) return std::nullopt;
-    const unsigned char* body = nullptr;
-    if (!r.raw(size, body)) return std::nullopt;  // chunk runs past the end
-    Reader c(body, size);
+    h.le(4, size);
+    at += 8;
+    if (size > file_size - at) return std::nullopt;  // chunk runs past the end
 
     if (is_fmt) {
-      uint32_t format = 0, channels = 0, rate = 0, block_align = 0, bits = 0;
+      unsigned char body[40] = {};
+      const uint32_t n = std::min<uint32_t>(size, sizeof body);
+      if (!in.read(reinterpret_cast<char*>(body), n)) return std::nullopt;
+      Reader c(body, n);
+      uint32_t format = 0, channels = 0, byte_rate = 0, bits = 0;
       if (!c.le(2, format) || !c.le(2, channels) || !c.le(4, rate) || !c.le(4, byte_rate) ||
           !c.le(2, block_align) || !c.le(2, bits))
         return std::nullopt;
@@ -205,20 +222,26 @@ std::optional<long long> wav_length_ms(const std::string& path) {
           return std::nullopt;
         format = sub_format;
       }
-      if (format != kWavePcm || channels == 0 || byte_rate == 0 || block_align == 0)
+      // A rate of a few hertz would have the mixer blow a few bytes up into hours of sound.
+      if (format != kWavePcm || channels == 0 || channels > kMaxWavChannels || rate < kMinWavRate ||
+          rate > kMaxWavRate || (bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+          block_align != channels * bits / 8)
         return std::nullopt;
       have_fmt = true;
     } else if (is_data && !data_size) {
       data_size = size;
     }
-    if ((size & 1) && !r.empty()) r.skip(1);  // chunks are padded to even sizes
+    at += size;
+    if ((size & 1) && at < file_size) ++at;  // chunks are padded to even sizes
   }
   if (!have_fmt || !data_size) return std::nullopt;
-  return round_div(uint64_t{*data_size} * 1000u, byte_rate);
+  const long long ms = round_div(uint64_t{*data_size / block_align} * 1000u, rate);
+  if (ms > kMaxWavMs) return std::nullopt;
+  return ms;
 }
 
 std::optional<long long> midi_length_ms(const std::string& path) {
-  const auto file = read_file(path);
+  const auto file = read_file(path, kMaxMidiBytes);
   if (!file) return std::nullopt;
   Reader r(file->data(), file->size());
 
@@ -230,13 +253,15 @@ std::optional<long long> midi_length_ms(const std::string& path) {
   h.be(2, format);
   h.be(2, ntracks);
   h.be(2, division);
-  if (format > 1 || ntracks == 0 || (format == 0 && ntracks != 1)) return std::nullopt;
+  if (format > 1 || ntracks == 0 || ntracks > kMaxMidiTracks || (format == 0 && ntracks != 1))
+    return std::nullopt;
   if (division & 0x8000) return std::nullopt;  // SMPTE time code: not used by our music
   if (division == 0) return std::nullopt;
 
   std::vector<TempoChange> tempos;
   uint64_t end_tick = 0;
   bool any_event = false;
+  uint32_t events = 0;
   for (uint32_t found = 0; found < ntracks;) {
     if (r.left() < 8) return std::nullopt;  // fewer tracks than the header promised
     const bool is_track = r.tag("MTrk");
@@ -247,6 +272,8 @@ std::optional<long long> midi_length_ms(const std::string& path) {
     if (!is_track) continue;
     TrackScan scan;
     if (!scan_track(Reader(body, len), tempos, scan)) return std::nullopt;
+    events += scan.events;
+    if (events > kMaxMidiEvents) return std::nullopt;
     if (scan.any_event) {
       end_tick = std::max(end_tick, scan.last_tick);
       any_event = true;
@@ -276,7 +303,9 @@ std::optional<long long> midi_length_ms(const std::string& path) {
     tempo = t.us_per_quarter;
   }
   if (!add(end_tick - at)) return std::nullopt;
-  return round_div(total, uint64_t{division} * 1000u);
+  const long long ms = round_div(total, uint64_t{division} * 1000u);
+  if (ms > kMaxMidiMs) return std::nullopt;
+  return ms;
 }
 
 }  // namespace tk

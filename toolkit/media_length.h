@@ -1,22 +1,44 @@
 // Lengths of the game's sound and music files, read from their headers only.
 // The sound layer uses these to know when a one-shot jingle has finished and
-// when a music loop has to restart, without asking the mixer.
+// when a music loop has to restart, without asking the mixer. Both backends
+// also take a file these refuse as one that cannot be opened, so that no file
+// beside the program can make the mixer convert or hold more than a sound
+// needs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tk {
 
-// Play time of a PCM WAV file: data chunk size divided by the byte rate,
+// What a WAV file may be: a sample rate from 4 to 384 kHz, one to eight
+// channels of 8, 16, 24 or 32-bit PCM, a file of at most 32 MB in at most 64
+// chunks, and a sound of at most five minutes (about 53 MB once the mixer
+// holds it as 44.1 kHz 16-bit stereo).
+constexpr std::uint32_t kMinWavRate = 4000;
+constexpr std::uint32_t kMaxWavRate = 384000;
+constexpr std::uint32_t kMaxWavChannels = 8;
+constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
+constexpr long long kMaxWavMs = 5 * 60 * 1000;
+
+// What a MIDI file may be: at most 1 MB, 128 tracks, 250000 events and ten
+// minutes up to its last event.
+constexpr std::uintmax_t kMaxMidiBytes = 1u << 20;
+constexpr std::uint32_t kMaxMidiTracks = 128;
+constexpr std::uint32_t kMaxMidiEvents = 250000;
+constexpr long long kMaxMidiMs = 10 * 60 * 1000;
+
+// Play time of a PCM WAV file: its sample frames divided by its sample rate,
 // rounded to the nearest millisecond. nullopt when the file is missing, is
-// not RIFF/WAVE, is not PCM, or its chunks run past the end of the file.
+// not RIFF/WAVE, is not PCM, its chunks run past the end of the file, or it
+// lies outside the bounds above. Reads only the chunk headers.
 std::optional<long long> wav_length_ms(const std::string& path);
 
 // Time of the last event of a Standard MIDI File (format 0 or 1), honouring
 // every tempo change of every track, rounded to the nearest millisecond.
-// nullopt when the file is missing, malformed or truncated, or uses an SMPTE
-// time division.
+// nullopt when the file is missing, malformed or truncated, uses an SMPTE
+// time division, or lies outside the bounds above.
 std::optional<long long> midi_length_ms(const std::string& path);
 
 }  // namespace tk

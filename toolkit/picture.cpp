@@ -1,16 +1,18 @@
 #include "toolkit/picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "toolkit/native.h"
 #include "toolkit/platform.h"
@@ -42,19 +44,64 @@ Picture::Picture(const QImage& image)
                                                       ? image
                                                       : image.convertToFormat(QImage::Format_RGB32))) {}
 
-std::optional<Picture> Picture::from_file(const std::string& path) {
-  const QString name = QString::fromStdString(path);
-  if (!QFileInfo(name).isFile()) return std::nullopt;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray data = file.readAll();
+std::optional<Picture> Picture::from_file(const std::string& path, std::string* failure) {
+  std::string ignored;
+  std::string& why = failure != nullptr ? *failure : ignored;
+  // POSIX calls on the path's own bytes: a QString would re-encode a folder name that is not UTF-8.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hold start-up
+  if (fd < 0) {
+    why = errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    why = std::string("cannot open: ") + (!stated               ? std::strerror(errno)
+                                          : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                                                : "not a plain file");
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Checked before a byte is read: a huge or sparse file costs nothing.
+  if (st.st_size > kMaxFileBytes) {
+    why = "too large: " + std::to_string(st.st_size) + " bytes";
+    ::close(fd);
+    return std::nullopt;
+  }
+  QByteArray data(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, static_cast<std::size_t>(data.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("cannot open: ") + std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  ::close(fd);
+  data.truncate(got);
+  why = "not a picture that can be read";
   if (jpeg_cut_short(data)) return std::nullopt;
   QBuffer buffer;
   buffer.setData(data);
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
+  // The header's size, before any pixel is decoded: a small file may declare a huge picture.
+  auto too_large = [&why](const QSize& size) {
+    if (size.width() <= kMaxSidePx && size.height() <= kMaxSidePx &&
+        static_cast<long long>(size.width()) * size.height() <= kMaxPixels)
+      return false;
+    why = "too large: " + std::to_string(size.width()) + " × " + std::to_string(size.height());
+    return true;
+  };
+  if (too_large(reader.size())) return std::nullopt;
   QImage image;
   if (!reader.read(&image) || image.isNull()) return std::nullopt;
+  if (too_large(image.size())) return std::nullopt;
+  why.clear();
   return Picture(image);
 }
 
@@ -80,13 +127,9 @@ const QImage& Picture::image() const { return *image_; }
 
 Picture load_picture(Platform& sys, const std::string& bare_name) {
   const std::string path = sys.resolve(bare_name);
-  std::optional<Picture> picture = Picture::from_file(path);
-  if (!picture) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    sys.fatal("cannot load picture " + bare_name + ": " +
-              (exists ? "not a picture that can be read" : "file not found") + " (" + path + ")");
-  }
+  std::string failure;
+  std::optional<Picture> picture = Picture::from_file(path, &failure);
+  if (!picture) sys.fatal("cannot load picture " + bare_name + ": " + failure + " (" + path + ")");
   return *picture;
 }
 

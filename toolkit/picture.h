@@ -17,8 +17,16 @@ class Picture {
   Picture();
   explicit Picture(const QImage& image);
 
-  // nullopt when the file is missing or is not a picture Qt can decode.
-  static std::optional<Picture> from_file(const std::string& path);
+  // Bounds on a picture file: its size, each side of the picture it holds, and its pixels (16 MB decoded).
+  static constexpr long long kMaxFileBytes = 16 << 20;
+  static constexpr int kMaxSidePx = 4096;
+  static constexpr long long kMaxPixels = 4 << 20;
+
+  // The file is opened by the bytes of its path, whatever their encoding. nullopt when it is missing, cannot
+  // be opened, is past the bounds or is not a picture Qt can decode; then *failure says which, as "file not
+  // found", "cannot open: REASON", "too large: N bytes", "too large: W × H" or "not a picture that can be
+  // read".
+  static std::optional<Picture> from_file(const std::string& path, std::string* failure = nullptr);
   // A picture compiled into the program (":/embedded/NAME"); a missing one is a build fault and aborts.
   static Picture from_resource(const std::string& name);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFont>
 #include <QMessageBox>
 #include <QObject>
@@ -183,7 +184,9 @@ std::string executable_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec && exe.has_parent_path()) return exe.parent_path().string();
-  if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath().toStdString();
+  // Without /proc, Qt's guess from argv[0], back in the file system's own encoding.
+  if (QCoreApplication::instance() != nullptr)
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   return ".";
 }
 
