@@ -17,6 +17,7 @@
 
 #include "tests/harness.h"
 #include "tests/ranking_fixture.h"
+#include "tests/support/as_player.h"
 #include "tests/support/fatal_message.h"
 #include "tests/support/program_run.h"
 #include "tests/sound_fixtures.h"
@@ -281,25 +282,7 @@ TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
 // Runs fn in a child process as a user that file modes bind (nobody, when we are root, who writes through
 // any mode); returns the message of the fatal error it ended with, or "" when it ended without one.
 std::string fatal_message_as_nobody(const std::function<void()>& fn) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return "no pipe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    std::string message = "could not become user nobody";
-    if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) message = fatal_message_of(fn);
-    if (write(pipe_fds[1], message.data(), message.size()) < 0) _exit(2);
-    _exit(0);  // no destructors: the parent owns the folder
-  }
-  close(pipe_fds[1]);
-  std::string message;
-  char buffer[512];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
-  return message;
+  return as_player([&] { return fatal_message_of(fn); });
 }
 
 // A picture file that is there but cannot be opened says so, not that it holds no picture; a missing one
