@@ -35,7 +35,8 @@ void Form1::build_window() {
 
   // The seven screens, front to back; all hidden until a procedure shows one.
   pic_gamewin.create(win, {.width = 7695, .height = 6255, .back = tk::syscolor::kWindow, .visible = false});
-  pic_ranking.create(win, {.width = 7680, .height = 6240, .back = tk::syscolor::kHighlight, .visible = false});
+  pic_ranking.create(win,
+                     {.width = 7680, .height = 6240, .back = tk::syscolor::kHighlight, .visible = false});
   pic_qmcredit.create(win,
                       {.width = 7680, .height = 6240, .back = tk::syscolor::kCaptionText, .visible = false});
   pic_ending.create(win, {.width = 7680, .height = 6240, .back = tk::syscolor::kWindow, .visible = false});

@@ -188,9 +188,9 @@ class Form1 {
   bool prog_cocktail();
 
   // The drawing rule, shared by every procedure that draws on the floor (floor/drawing.cpp).
-  void erase_cell(int x, int y);                     // plain copy of this stage's tile
+  void erase_cell(int x, int y);                       // plain copy of this stage's tile
   void draw_chara(int x, int y, int code, int frame);  // mask AND, colour OR; code 0 is the hero's idle frame
-  void draw_dazuz(int x, int y, int colour_cell);    // hero-dance cell 0..3 over mask cell mod 2
+  void draw_dazuz(int x, int y, int colour_cell);      // hero-dance cell 0..3 over mask cell mod 2
   void draw_star(int x, int y, int frame);
   // A sprite cell onto dst at (x, y), twips: the mask cell at mask_sx of sprite[1] ANDed, then the colour
   // cell at colour_sx of sprite[0] ORed, so dst shows through where the mask is white.

@@ -1,15 +1,12 @@
 // Checks on the files the game ships and embeds: sizes the drawing code relies
 // on, the colour/mask pairing of the sprite strips, sound and music lengths the
 // sound layer times against, and the starting ranking table.
-#include "toolkit/media_length.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QSet>
 #include <QString>
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +16,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "toolkit/media_length.h"
 
 namespace {
 
@@ -36,20 +35,33 @@ struct Picture {
 
 TEST(Assets, EveryPictureHasItsExactSize) {
   const Picture pictures[] = {
-      {"title.jpg", 512, 416},      {"ichatch.jpg", 512, 416},
-      {"clear.jpg", 512, 416},      {"ending.jpg", 512, 416},
-      {"ranking.jpg", 512, 416},    {"gameback.jpg", 513, 417},
-      {"dazuz.jpg", 180, 163},      {"go_g.jpg", 80, 80},
-      {"go_o.jpg", 80, 80},         {"gameover.jpg", 256, 64},
-      {"bonuswin.jpg", 256, 128},   {"staff.jpg", 400, 150},
+      {"title.jpg", 512, 416},
+      {"ichatch.jpg", 512, 416},
+      {"clear.jpg", 512, 416},
+      {"ending.jpg", 512, 416},
+      {"ranking.jpg", 512, 416},
+      {"gameback.jpg", 513, 417},
+      {"dazuz.jpg", 180, 163},
+      {"go_g.jpg", 80, 80},
+      {"go_o.jpg", 80, 80},
+      {"gameover.jpg", 256, 64},
+      {"bonuswin.jpg", 256, 128},
+      {"staff.jpg", 400, 150},
       {"manual.jpg", 449, 249},
-      {"embedded/charadata.png", 640, 32},   {"embedded/charadata_mask.png", 640, 32},
-      {"embedded/dazuz.png", 128, 32},       {"embedded/dazuz_mask.png", 64, 32},
-      {"embedded/flash.png", 96, 32},        {"embedded/flash_mask.png", 96, 32},
-      {"embedded/areadata.png", 192, 32},    {"embedded/nextwin_h.png", 96, 40},
-      {"embedded/nextwin_right.png", 40, 96}, {"embedded/nextwin_left.png", 40, 96},
-      {"embedded/qmlogo.png", 420, 69},      {"embedded/quilm_small.png", 88, 33},
-      {"embedded/endinglast.png", 200, 158}, {"embedded/icon.png", 32, 32},
+      {"embedded/charadata.png", 640, 32},
+      {"embedded/charadata_mask.png", 640, 32},
+      {"embedded/dazuz.png", 128, 32},
+      {"embedded/dazuz_mask.png", 64, 32},
+      {"embedded/flash.png", 96, 32},
+      {"embedded/flash_mask.png", 96, 32},
+      {"embedded/areadata.png", 192, 32},
+      {"embedded/nextwin_h.png", 96, 40},
+      {"embedded/nextwin_right.png", 40, 96},
+      {"embedded/nextwin_left.png", 40, 96},
+      {"embedded/qmlogo.png", 420, 69},
+      {"embedded/quilm_small.png", 88, 33},
+      {"embedded/endinglast.png", 200, 158},
+      {"embedded/icon.png", 32, 32},
   };
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.name);
@@ -72,6 +84,7 @@ struct TextArea {
 TEST(Assets, ScreensStayDarkWhereTheGameWritesText) {
   // White and yellow text is drawn over these rectangles; bright art under it
   // would make the words unreadable. Judged by the 95th percentile of grey level.
+  // clang-format off
   const TextArea areas[] = {
       {"title.jpg", 96, 240, 450, 320},      // start / continue / ranking prompts
       {"ichatch.jpg", 48, 104, 450, 225},    // the queen's lines
@@ -86,6 +99,7 @@ TEST(Assets, ScreensStayDarkWhereTheGameWritesText) {
       {"staff.jpg", 0, 64, 240, 140},        // credit lines
       {"manual.jpg", 0, 0, 449, 249},
   };
+  // clang-format on
   for (const TextArea& a : areas) {
     SCOPED_TRACE(std::string(a.name) + " " + std::to_string(a.x0) + "," + std::to_string(a.y0));
     const QImage img = load(a.name);
@@ -253,13 +267,13 @@ struct SoundCase {
 
 TEST(Assets, SoundsHaveTheirLengthsAndAreCleanlyLevelled) {
   const SoundCase sounds[] = {
-      {"se_0.wav", 100, 1199},   // dance step
-      {"se_1.wav", 300, 749},    // shout
-      {"se_2.wav", 600, 1199},   // start fanfare
-      {"se_3.wav", 300, 1199},   // vanishing sparkle
-      {"se_4.wav", 200, 1199},   // cocktail clink
-      {"se_5.wav", 200, 400},    // menu blip, waited for five times in a row
-      {"quilm.wav", 2000, 3000}, // maker's jingle
+      {"se_0.wav", 100, 1199},    // dance step
+      {"se_1.wav", 300, 749},     // shout
+      {"se_2.wav", 600, 1199},    // start fanfare
+      {"se_3.wav", 300, 1199},    // vanishing sparkle
+      {"se_4.wav", 200, 1199},    // cocktail clink
+      {"se_5.wav", 200, 400},     // menu blip, waited for five times in a row
+      {"quilm.wav", 2000, 3000},  // maker's jingle
   };
   for (const SoundCase& s : sounds) {
     SCOPED_TRACE(s.name);
@@ -326,7 +340,10 @@ SmfSummary summarize(const std::string& path) {
     while (p < end) {
       tick += vlq();
       int status = b.at(p);
-      if (status & 0x80) ++p; else status = running;
+      if (status & 0x80)
+        ++p;
+      else
+        status = running;
       if (status == 0xFF) {
         const int type = b.at(p++);
         const uint32_t n = vlq();
@@ -365,6 +382,7 @@ struct TuneCase {
 };
 
 TEST(Assets, TunesHaveTheirLengthsAndEndOnABarLine) {
+  // clang-format off
   const TuneCase tunes[] = {
       {"bgm_0.mid", 30000, 60000, true}, {"bgm_1.mid", 30000, 60000, true},
       {"bgm_2.mid", 30000, 60000, true}, {"bgm_3.mid", 30000, 60000, true},
@@ -372,6 +390,7 @@ TEST(Assets, TunesHaveTheirLengthsAndEndOnABarLine) {
       {"bgm_A.mid", 20000, 40000, true}, {"bgm_B.mid", 20000, 40000, true},
       {"bgm_D.mid", 3000, 5000, false},  {"bgm_E.mid", 3000, 5000, false},
   };
+  // clang-format on
   for (const TuneCase& t : tunes) {
     SCOPED_TRACE(t.name);
     const auto ms = tk::midi_length_ms(asset(t.name));

@@ -17,10 +17,10 @@
 
 #include "tests/harness.h"
 #include "tests/ranking_fixture.h"
+#include "tests/sound_fixtures.h"
 #include "tests/support/as_player.h"
 #include "tests/support/fatal_message.h"
 #include "tests/support/program_run.h"
-#include "tests/sound_fixtures.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/harness.h"
-#include "tests/support/program_run.h"
 #include "tests/ranking_fixture.h"
+#include "tests/support/program_run.h"
 #include "toolkit/keys.h"
 #include "windows/form3.h"
 
@@ -94,12 +94,14 @@ TEST(FolderNameProgram, ProgramInAFolderNamedInAnotherEncodingReachesTheTitle) {
 TEST(FolderNameProgram, MissingPictureInSuchAFolderEndsWithTheMessage) {
   ProgramFolder folder({}, kFolderNames[0].bytes);
   fs::remove(folder.file("ichatch.jpg"));
-  const std::string shown_path = fs::path(folder.path()).parent_path().string() + "/\\x83Q\\x81[\\x83\\x80/ichatch.jpg";
+  const std::string shown_path =
+      fs::path(folder.path()).parent_path().string() + "/\\x83Q\\x81[\\x83\\x80/ichatch.jpg";
   const ProgramResult r = run_spawned(folder, {}, 15000);
   ASSERT_TRUE(r.finished) << "the program should have ended by itself";
   EXPECT_FALSE(r.crashed) << r.errors;
   EXPECT_EQ(r.exit_code, 1) << r.errors;
-  EXPECT_THAT(r.errors, ::testing::HasSubstr("cannot load picture ichatch.jpg: file not found (" + shown_path + ")"));
+  EXPECT_THAT(r.errors,
+              ::testing::HasSubstr("cannot load picture ichatch.jpg: file not found (" + shown_path + ")"));
 }
 
 }  // namespace

@@ -239,8 +239,8 @@ std::vector<MidiCase> midi_cases() {
     ev(music, 0, {0x90, 60, 100});
     ev(music, 3840, {0x80, 60, 0});
     end_of_track(music, 0);
-    cases.push_back({"format 1, tempo change in conductor track",
-                     make_midi(1, 480, {conductor, music}), 2000 + 4000});
+    cases.push_back(
+        {"format 1, tempo change in conductor track", make_midi(1, 480, {conductor, music}), 2000 + 4000});
   }
   {
     // The tempo change sits in the second track while the first track runs
@@ -252,8 +252,8 @@ std::vector<MidiCase> midi_cases() {
     Bytes with_tempo;
     tempo(with_tempo, 480, 250000);
     end_of_track(with_tempo, 0);
-    cases.push_back({"tempo from another track applies to all",
-                     make_midi(1, 480, {longest, with_tempo}), 500 + 250});
+    cases.push_back(
+        {"tempo from another track applies to all", make_midi(1, 480, {longest, with_tempo}), 500 + 250});
   }
   {
     // A tempo change at or after the end does not affect the length.

@@ -1,8 +1,6 @@
 // Reading whole files, and replacing them without ever leaving a damaged one.
 #include "toolkit/text_file.h"
 
-#include "tests/support/as_player.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/as_player.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,6 @@
 // The contracts of timers, waits and channels on the virtual clock; the game's pacing rests on them.
+#include "toolkit/virtual_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "tests/support/folders.h"
 #include "toolkit/media.h"
 #include "toolkit/timer.h"
-#include "toolkit/virtual_platform.h"
 
 namespace {
 

@@ -217,8 +217,7 @@ std::optional<long long> wav_length_ms(const std::string& path) {
         return std::nullopt;
       if (format == kWaveExtensible) {
         uint32_t extra = 0, valid_bits = 0, mask = 0, sub_format = 0;
-        if (!c.le(2, extra) || extra < 22 || !c.le(2, valid_bits) || !c.le(4, mask) ||
-            !c.le(2, sub_format))
+        if (!c.le(2, extra) || extra < 22 || !c.le(2, valid_bits) || !c.le(4, mask) || !c.le(2, sub_format))
           return std::nullopt;
         format = sub_format;
       }

@@ -29,7 +29,8 @@ class Platform {
   // Blocks until the next event of any kind, runs it and returns. A stop wait is
   //   while (channel.mode() != kModeStop) platform.wait();
   virtual void wait() = 0;
-  // Runs fn from the event pump soon after the current handler (used to destroy a window from its own handler).
+  // Runs fn from the event pump soon after the current handler (used to destroy a window from its own
+  // handler).
   virtual void post(std::function<void()> fn) = 0;
 
   virtual std::unique_ptr<TimerImpl> make_timer(std::function<void()> on_due) = 0;

@@ -178,7 +178,9 @@ void VirtualPlatform::fatal(const std::string& message) { throw FatalError(messa
 
 void VirtualPlatform::randomize() { random().seed(seed_); }
 
-void VirtualPlatform::at(long long t_ms, std::function<void()> fn) { schedule(std::max(t_ms, now_), std::move(fn)); }
+void VirtualPlatform::at(long long t_ms, std::function<void()> fn) {
+  schedule(std::max(t_ms, now_), std::move(fn));
+}
 
 void VirtualPlatform::run_until(long long t_ms) {
   while (run_next(t_ms)) {

@@ -7,7 +7,6 @@
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-
 class Form2 {
  public:
   // on_closed runs when the window has been closed, by OK or by its close box.

@@ -8,7 +8,6 @@
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-
 class Form3 {
  public:
   // on_closed runs when the window has been closed, by OK or by its close box.

@@ -5,7 +5,6 @@
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
-
 class Form4 {
  public:
   explicit Form4(tk::Platform& sys);

@@ -59,7 +59,7 @@ ProgramResult run_headless(const ProgramFolder& folder, const std::map<std::stri
 // runs under /usr/bin/time, a small process of its own: a child forked from this one would start with the
 // test's own memory counted in its peak.
 ProgramResult run_spawned(const ProgramFolder& folder, const std::map<std::string, std::string>& env,
-                                 int bound_ms) {
+                          int bound_ms) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
