@@ -1,0 +1,342 @@
+#include "toolkit/music_render.h"
+
+#include <dlfcn.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "toolkit/media_length.h"
+#include "toolkit/render_cache.h"
+
+namespace tk {
+
+namespace {
+
+// Rendered past a tune's last event, for the end timer that halts it coming a little late.
+constexpr long long kTailMs = 1000;
+// Frames the worker renders at a time, holding the synthesizer: about 2 ms of work.
+constexpr std::size_t kChunk = 2048;
+constexpr std::size_t kMaxMidiBytes = 16 << 20;
+
+std::atomic<std::uint64_t> next_tune_id{1};
+
+// FluidSynth loads a SoundFont's samples on OpenMP threads, which spin far longer than the load takes;
+// one thread loads it sooner. Set for the calling thread only, found at run time so nothing links it.
+void one_openmp_thread() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
+bool read_midi(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  if (!in.read(head, 4) || std::string(head, 4) != "MThd") return false;
+  in.seekg(0);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return bytes.size() <= kMaxMidiBytes;
+}
+
+}  // namespace
+
+Synth::~Synth() {
+  if (synth != nullptr) delete_fluid_synth(synth);
+  if (settings != nullptr) delete_fluid_settings(settings);
+}
+
+std::unique_ptr<Synth> make_synth(const RenderSpec& spec) {
+  one_openmp_thread();
+  auto s = std::make_unique<Synth>();
+  s->settings = new_fluid_settings();
+  if (s->settings == nullptr) return nullptr;
+  fluid_settings_setnum(s->settings, "synth.sample-rate", spec.rate);
+  fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
+  s->synth = new_fluid_synth(s->settings);
+  if (s->synth == nullptr || fluid_synth_sfload(s->synth, spec.sound_font.c_str(), 1) == FLUID_FAILED)
+    return nullptr;
+  // The gain SDL_mixer gives its FluidSynth at full music volume.
+  fluid_synth_set_gain(s->synth, 1.2f);
+  return s;
+}
+
+void write_frames(fluid_synth_t* synth, std::int16_t* out, int frames, int channels) {
+  const int right = channels >= 2 ? 1 : 0;
+  fluid_synth_write_s16(synth, frames, out, 0, channels, out, right, channels);
+}
+
+MusicRenderer::MusicRenderer(RenderSpec spec) : spec_(std::move(spec)) {
+  font_id_ = render_cache::font_identity(spec_.sound_font);
+  worker_ = std::thread([this] { run(); });
+}
+
+MusicRenderer::~MusicRenderer() {
+  {
+    std::lock_guard lock(jobs_mutex_);
+    quit_ = true;
+    interrupt_ = true;
+  }
+  jobs_changed_.notify_all();
+  worker_.join();
+  free_synth();
+}
+
+void MusicRenderer::warm_up(const std::string& folder) {
+  {
+    std::lock_guard lock(jobs_mutex_);
+    if (warm_asked_) return;
+    warm_asked_ = true;
+    warm_folder_ = folder;
+  }
+  jobs_changed_.notify_all();
+}
+
+bool MusicRenderer::usable() {
+  std::unique_lock lock(jobs_mutex_);
+  jobs_changed_.wait(lock, [this] { return warm_done_ || !warm_asked_; });
+  return !synth_failed_;
+}
+
+std::shared_ptr<Tune> MusicRenderer::make_tune(std::string midi, long long length_ms) const {
+  auto tune = std::make_shared<Tune>();
+  tune->channels = spec_.channels;
+  tune->frames = static_cast<std::size_t>((std::max(0LL, length_ms) + kTailMs) * spec_.rate / 1000);
+  tune->samples.reset(new std::int16_t[tune->frames * tune->channels]);
+  tune->key = render_cache::tune_key(midi, font_id_, spec_.rate, spec_.channels, tune->frames);
+  tune->midi = std::move(midi);
+  tune->id = next_tune_id++;
+  return tune;
+}
+
+std::shared_ptr<Tune> MusicRenderer::start(std::string midi, long long length_ms) {
+  std::shared_ptr<Tune> tune = make_tune(std::move(midi), length_ms);
+  {
+    std::lock_guard lock(jobs_mutex_);
+    if (wanted_) wanted_->cancelled = true;
+    wanted_ = tune;
+    interrupt_ = true;
+    idle_ = false;
+  }
+  jobs_changed_.notify_all();
+  return tune;
+}
+
+bool MusicRenderer::fill(Tune& tune, std::size_t upto) {
+  upto = std::min(upto, tune.frames);
+  if (tune.ready.load(std::memory_order_acquire) >= upto) return true;
+  if (!synth_up_) return false;
+  std::lock_guard lock(synth_mutex_);
+  if (on_id_ == tune.id) render_to(tune, upto);
+  return tune.ready.load(std::memory_order_acquire) >= upto;
+}
+
+void MusicRenderer::wait_done(const Tune& tune) {
+  std::unique_lock lock(jobs_mutex_);
+  jobs_changed_.wait(
+      lock, [&] { return quit_ || tune.cancelled || tune.ready == tune.frames || wanted_.get() != &tune; });
+}
+
+void MusicRenderer::wait_idle() {
+  std::unique_lock lock(jobs_mutex_);
+  jobs_changed_.wait(lock, [this] { return idle_ || quit_; });
+}
+
+void MusicRenderer::run() {
+  // Below the game's own thread: the audio thread renders what it needs itself when this one lags.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  std::unique_lock lock(jobs_mutex_);
+  for (;;) {
+    if (quit_) return;
+    if (wanted_) {
+      std::shared_ptr<Tune> tune = wanted_;
+      interrupt_ = false;
+      lock.unlock();
+      const bool whole = render_wanted(*tune);
+      lock.lock();
+      if (wanted_ == tune && (whole || tune->cancelled || synth_failed_)) wanted_.reset();
+      jobs_changed_.notify_all();
+      continue;
+    }
+    if (warm_asked_ && !warm_done_) {
+      const std::string folder = warm_folder_;
+      lock.unlock();
+      scan(folder);
+      lock.lock();
+      warm_done_ = true;
+      jobs_changed_.notify_all();
+      continue;
+    }
+    if (!to_prerender_.empty()) {
+      const std::string path = to_prerender_.front();
+      to_prerender_.pop_front();
+      lock.unlock();
+      prerender(path);
+      lock.lock();
+      continue;
+    }
+    if (synth_up_ && warm_done_ && uncached_.empty()) {
+      // Every tune there is plays from the cache now.
+      lock.unlock();
+      free_synth();
+      malloc_trim(0);
+      lock.lock();
+      continue;
+    }
+    idle_ = true;
+    jobs_changed_.notify_all();
+    jobs_changed_.wait(lock, [this] { return quit_ || wanted_ || (warm_asked_ && !warm_done_); });
+    idle_ = false;
+  }
+}
+
+bool MusicRenderer::render_wanted(Tune& tune) {
+  if (tune.ready == 0 && render_cache::read(spec_.cache_dir, tune.key, spec_.rate, tune.channels,
+                                            tune.frames, tune.samples.get())) {
+    tune.ready.store(tune.frames, std::memory_order_release);
+    return true;
+  }
+  if (!ensure_synth()) return false;
+  {
+    std::lock_guard lock(synth_mutex_);
+    if (on_id_ != tune.id && (tune.ready != 0 || !begin(tune))) return false;
+  }
+  while (!tune.cancelled && tune.ready < tune.frames) {
+    {
+      std::lock_guard lock(jobs_mutex_);
+      if (quit_) return false;
+    }
+    std::lock_guard lock(synth_mutex_);
+    if (on_id_ != tune.id) return false;
+    render_to(tune, tune.ready + kChunk);
+  }
+  if (tune.ready < tune.frames) return false;
+  if (render_cache::write(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames,
+                          tune.samples.get()))
+    rendered(tune.key);
+  return true;
+}
+
+void MusicRenderer::rendered(std::uint64_t key) {
+  std::lock_guard lock(jobs_mutex_);
+  uncached_.erase(key);
+}
+
+void MusicRenderer::scan(const std::string& folder) {
+  malloc_trim(0);  // what start-up left behind
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if ((ext == ".mid" || ext == ".midi") && entry.is_regular_file(ec)) paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> missing;
+  std::set<std::uint64_t> keys;
+  for (const std::string& path : paths) {
+    std::string midi;
+    const std::optional<long long> length = midi_length_ms(path);
+    if (!length || !read_midi(path, midi)) continue;
+    std::shared_ptr<Tune> probe = make_tune(std::move(midi), *length);
+    if (render_cache::present(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames))
+      continue;
+    keys.insert(probe->key);
+    missing.push_back(path);
+  }
+  {
+    std::lock_guard lock(jobs_mutex_);
+    uncached_ = keys;
+    // Without a cache to keep them, renders of tunes nobody asked for would be thrown away.
+    if (!spec_.cache_dir.empty()) to_prerender_.assign(missing.begin(), missing.end());
+  }
+  if (!missing.empty()) ensure_synth();
+}
+
+void MusicRenderer::prerender(const std::string& path) {
+  std::string midi;
+  const std::optional<long long> length = midi_length_ms(path);
+  if (!length || !read_midi(path, midi)) return;
+  std::shared_ptr<Tune> tune = make_tune(std::move(midi), *length);
+  if (render_cache::present(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames)) {
+    rendered(tune->key);
+    return;
+  }
+  if (!ensure_synth()) return;
+  {
+    std::lock_guard lock(synth_mutex_);
+    if (!begin(*tune)) return;
+  }
+  while (tune->ready < tune->frames) {
+    if (interrupt_) {
+      // A tune to play comes first; this one starts again afterwards.
+      std::lock_guard lock(jobs_mutex_);
+      if (!quit_) to_prerender_.push_front(path);
+      return;
+    }
+    std::lock_guard lock(synth_mutex_);
+    if (on_id_ != tune->id) return;
+    render_to(*tune, tune->ready + kChunk);
+  }
+  if (render_cache::write(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames,
+                          tune->samples.get()))
+    rendered(tune->key);
+}
+
+bool MusicRenderer::ensure_synth() {
+  if (synth_up_) return true;
+  if (synth_failed_) return false;
+  // Made outside the lock: the audio thread never waits for a SoundFont to load.
+  std::unique_ptr<Synth> made = make_synth(spec_);
+  if (!made) {
+    synth_failed_ = true;
+    return false;
+  }
+  std::lock_guard lock(synth_mutex_);
+  synth_ = std::move(made);
+  on_id_ = 0;
+  synth_up_ = true;
+  return true;
+}
+
+void MusicRenderer::free_synth() {
+  std::lock_guard lock(synth_mutex_);
+  synth_up_ = false;
+  on_id_ = 0;
+  if (player_ != nullptr) delete_fluid_player(player_);
+  player_ = nullptr;
+  synth_.reset();
+}
+
+bool MusicRenderer::begin(Tune& tune) {
+  on_id_ = 0;
+  if (player_ != nullptr) delete_fluid_player(player_);
+  player_ = nullptr;
+  fluid_synth_system_reset(synth_->synth);
+  player_ = new_fluid_player(synth_->synth);
+  if (player_ == nullptr || fluid_player_add_mem(player_, tune.midi.data(), tune.midi.size()) != FLUID_OK ||
+      fluid_player_play(player_) != FLUID_OK)
+    return false;
+  on_id_ = tune.id;
+  return true;
+}
+
+void MusicRenderer::render_to(Tune& tune, std::size_t upto) {
+  upto = std::min(upto, tune.frames);
+  std::size_t at = tune.ready.load(std::memory_order_relaxed);
+  while (at < upto) {
+    const std::size_t n = std::min(upto - at, kChunk);
+    std::int16_t* out = tune.samples.get() + at * tune.channels;
+    // Channels past the first two stay silent, as the mixer's stream is before the hook writes it.
+    if (tune.channels > 2) std::memset(out, 0, n * tune.channels * sizeof(std::int16_t));
+    write_frames(synth_->synth, out, static_cast<int>(n), tune.channels);
+    at += n;
+    tune.ready.store(at, std::memory_order_release);
+  }
+}
+
+}  // namespace tk
