@@ -21,8 +21,10 @@ namespace {
 
 // Rendered past a tune's last event, for the end timer that halts it coming a little late.
 constexpr long long kTailMs = 1000;
-// Frames the worker renders at a time, holding the synthesizer: about 2 ms of work.
-constexpr std::size_t kChunk = 2048;
+// Frames rendered at one write, as the mixer's music hook asked for them in live play: one device period,
+// from the tune's start. FluidSynth's output depends a little on how its writes are cut (notes that start
+// inside a write at 44.1 kHz come out a step apart), so the render cuts them as live play did.
+constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kMaxMidiBytes = 16 << 20;
 
 std::atomic<std::uint64_t> next_tune_id{1};
@@ -50,17 +52,44 @@ Synth::~Synth() {
   if (settings != nullptr) delete_fluid_settings(settings);
 }
 
-std::unique_ptr<Synth> make_synth(const RenderSpec& spec) {
-  one_openmp_thread();
+namespace {
+
+std::unique_ptr<Synth> bare_synth(const RenderSpec& spec) {
   auto s = std::make_unique<Synth>();
   s->settings = new_fluid_settings();
   if (s->settings == nullptr) return nullptr;
   fluid_settings_setnum(s->settings, "synth.sample-rate", spec.rate);
   fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
   s->synth = new_fluid_synth(s->settings);
-  if (s->synth == nullptr || fluid_synth_sfload(s->synth, spec.sound_font.c_str(), 1) == FLUID_FAILED)
-    return nullptr;
+  if (s->synth == nullptr) return nullptr;
+  return s;
+}
+
+// Taking the SoundFont from a synthesizer leaves its channels without presets, which it says at length.
+void quiet_log(int level, const char* message, void*) {
+  if (std::strncmp(message, "No preset found", 15) != 0) fluid_default_log_function(level, message, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Synth> make_synth(const RenderSpec& spec) {
+  one_openmp_thread();
+  std::unique_ptr<Synth> s = bare_synth(spec);
+  if (!s || fluid_synth_sfload(s->synth, spec.sound_font.c_str(), 1) == FLUID_FAILED) return nullptr;
   // The gain SDL_mixer gives its FluidSynth at full music volume.
+  fluid_synth_set_gain(s->synth, 1.2f);
+  return s;
+}
+
+std::unique_ptr<Synth> renew_synth(std::unique_ptr<Synth> used, const RenderSpec& spec) {
+  std::unique_ptr<Synth> s = bare_synth(spec);
+  fluid_sfont_t* font = fluid_synth_get_sfont(used->synth, 0);
+  if (!s || font == nullptr) return used;
+  static const bool quiet = (fluid_set_log_function(FLUID_WARN, quiet_log, nullptr), true);
+  (void)quiet;
+  fluid_synth_remove_sfont(used->synth, font);
+  used.reset();
+  fluid_synth_add_sfont(s->synth, font);
   fluid_synth_set_gain(s->synth, 1.2f);
   return s;
 }
@@ -212,7 +241,7 @@ bool MusicRenderer::render_wanted(Tune& tune) {
     }
     std::lock_guard lock(synth_mutex_);
     if (on_id_ != tune.id) return false;
-    render_to(tune, tune.ready + kChunk);
+    render_to(tune, tune.ready + 4 * kChunk);
   }
   if (tune.ready < tune.frames) return false;
   if (render_cache::write(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames,
@@ -280,7 +309,7 @@ void MusicRenderer::prerender(const std::string& path) {
     }
     std::lock_guard lock(synth_mutex_);
     if (on_id_ != tune->id) return;
-    render_to(*tune, tune->ready + kChunk);
+    render_to(*tune, tune->ready + 4 * kChunk);
   }
   if (render_cache::write(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames,
                           tune->samples.get()))
@@ -298,6 +327,7 @@ bool MusicRenderer::ensure_synth() {
   }
   std::lock_guard lock(synth_mutex_);
   synth_ = std::move(made);
+  synth_used_ = false;
   on_id_ = 0;
   synth_up_ = true;
   return true;
@@ -316,6 +346,10 @@ bool MusicRenderer::begin(Tune& tune) {
   on_id_ = 0;
   if (player_ != nullptr) delete_fluid_player(player_);
   player_ = nullptr;
+  // A reset leaves the chorus's and reverb's state and the last tune's tail, so a tune would sound a
+  // little different after each other; every tune starts on a synthesizer as new as the first one.
+  if (synth_used_) synth_ = renew_synth(std::move(synth_), spec_);
+  synth_used_ = true;
   fluid_synth_system_reset(synth_->synth);
   player_ = new_fluid_player(synth_->synth);
   if (player_ == nullptr || fluid_player_add_mem(player_, tune.midi.data(), tune.midi.size()) != FLUID_OK ||
@@ -329,7 +363,7 @@ void MusicRenderer::render_to(Tune& tune, std::size_t upto) {
   upto = std::min(upto, tune.frames);
   std::size_t at = tune.ready.load(std::memory_order_relaxed);
   while (at < upto) {
-    const std::size_t n = std::min(upto - at, kChunk);
+    const std::size_t n = std::min(tune.frames - at, kChunk - at % kChunk);
     std::int16_t* out = tune.samples.get() + at * tune.channels;
     // Channels past the first two stay silent, as the mixer's stream is before the hook writes it.
     if (tune.channels > 2) std::memset(out, 0, n * tune.channels * sizeof(std::int16_t));

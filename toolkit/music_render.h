@@ -38,6 +38,9 @@ struct Synth {
   ~Synth();
 };
 std::unique_ptr<Synth> make_synth(const RenderSpec& spec);
+// A new synthesizer in place of a used one, taking its SoundFont over instead of loading it again (1 ms
+// against 50): it renders exactly as one just made.
+std::unique_ptr<Synth> renew_synth(std::unique_ptr<Synth> used, const RenderSpec& spec);
 // Writes frames of the synthesizer's output as the mixer's music hook does: left and right into the first
 // two channels of each frame, a mono device getting the right one.
 void write_frames(fluid_synth_t* synth, std::int16_t* out, int frames, int channels);
@@ -103,6 +106,7 @@ class MusicRenderer {
   std::unique_ptr<Synth> synth_;
   fluid_player_t* player_ = nullptr;
   std::uint64_t on_id_ = 0;  // the tune the synthesizer is positioned in
+  bool synth_used_ = false;
   std::atomic<bool> synth_up_{false};
   std::atomic<bool> synth_failed_{false};
   std::atomic<bool> interrupt_{false};  // a tune is wanted: a render for the cache gives way
