@@ -42,7 +42,9 @@ measure() {
 }
 
 # The game's tunes rendered once beforehand, as on every run after a player's first.
-export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$(mktemp -d)}"
+XDG_CACHE_HOME="$(mktemp -d)"
+export XDG_CACHE_HOME
+trap 'rm -rf "$results" "$XDG_CACHE_HOME"' EXIT
 "$game" >/dev/null 2>&1 &
 warm=$!
 sleep 40

@@ -291,6 +291,14 @@ double cpu_over(int ms) {
   return 100 * (cpu_s() - cpu0) / ((now_ns() - t0) / 1e9);
 }
 
+// Runs until the tunes' one-time renders are over (a second under 3 % of a core); the seconds it took.
+double settle() {
+  const long long t0 = now_ns();
+  while (cpu_over(1000) > 3 && now_ns() - t0 < 90e9) {
+  }
+  return (now_ns() - t0) / 1e9;
+}
+
 // Proportional and resident set sizes of this process, in MB.
 std::pair<double, double> pss_rss_mb() {
   std::ifstream in("/proc/self/smaps_rollup");
@@ -310,15 +318,14 @@ int measure_title() {
   if (!g.boot_to_title()) return 1;
   // A first run renders every tune once (the title's first) on the worker; the figure is what follows.
   const double boot = cpu_s() - cpu_boot;
-  const long long r0 = now_ns();
   const double c0 = cpu_s();
-  run_for(cached > 0 ? 1000 : 15000);
-  const double settle = cpu_s() - c0;
+  const double settled = settle();
+  const double renders = cpu_s() - c0;
   const double pct = cpu_over(20000);
   std::printf(
-      "cpu idle on the title: %.2f %% of one core  [20 s, title music playing; cache %s: start-up took %.2f s "
-      "of cpu, the %.0f s after the title %.2f s]\n",
-      pct, cached > 0 ? "warm" : "cold", boot, (now_ns() - r0) / 1e9 - 20, settle);
+      "cpu idle on the title: %.2f %% of one core  [20 s, title music playing; %d renders cached before: "
+      "start-up took %.2f s of cpu, then %.2f s of cpu in the %.0f s the renders took]\n",
+      pct, cached, boot, renders, settled);
   // The same with the music switched off from the menu: what is left besides the music.
   g.f.mnb_mci_Click(0);
   run_for(1000);
@@ -330,7 +337,7 @@ int measure_title() {
 int measure_play() {
   RealGame g;
   if (!g.boot_to_title()) return 1;
-  run_for(cached_renders() > 0 ? 1000 : 15000);
+  settle();
   if (!g.title_to_play()) return 1;
   run_for(2000);
   QWidget* top = g.f.win.top_widget();
@@ -411,7 +418,8 @@ int measure_stopwait() {
 int measure_memory() {
   RealGame g;
   if (!g.boot_to_title()) return 1;
-  run_for(cached_renders() > 0 ? 2000 : 15000);
+  settle();
+  run_for(1000);
   const auto [title_pss, title_rss] = pss_rss_mb();
   if (!g.title_to_play()) return 1;
   run_for(3000);
