@@ -47,7 +47,7 @@ export XDG_CACHE_HOME
 trap 'rm -rf "$results" "$XDG_CACHE_HOME"' EXIT
 "$game" >/dev/null 2>&1 &
 warm=$!
-sleep 40
+sleep 20
 kill "$warm"
 wait "$warm" 2>/dev/null || true
 
