@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +56,7 @@ std::vector<std::int16_t> live(const tk::RenderSpec& spec, const std::string& mi
 int largest_difference(const tk::Tune& tune, const std::vector<std::int16_t>& want) {
   int most = 0;
   for (std::size_t i = 0; i < want.size(); ++i)
-    most = std::max(most, std::abs(tune.samples[i] - want[i]));
+    most = std::max(most, std::abs(tune.data()[i] - want[i]));
   return most;
 }
 
@@ -166,6 +167,48 @@ TEST_F(MusicRender, ASecondRunPlaysFromTheCacheWithoutASynthesizer) {
   EXPECT_FALSE(second.synth_loaded());
 }
 
+// Resident kB of the mappings of file in this process.
+long mapped_kb(const std::string& file) {
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  bool in_file = false;
+  long kb = 0;
+  while (std::getline(in, line)) {
+    // A mapping's first line: "start-end perms offset dev inode path"; its fields follow.
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' '))
+      in_file = line.ends_with(" " + file);
+    if (in_file && line.rfind("Rss:", 0) == 0) kb += std::stol(line.substr(4));
+  }
+  return kb;
+}
+
+// A tune played from its cache file keeps mapped only the part about its play position (a second behind,
+// two ahead): its samples stay in the system's file cache, not in the game's memory.
+TEST_F(MusicRender, ACachedTuneKeepsOnlyThePartAboutItsPlayPositionMapped) {
+  const std::string cache = dir_ + "/cache";
+  {
+    tk::MusicRenderer first(spec(cache));
+    render(first, "bgm_E.mid");
+  }
+  tk::MusicRenderer second(spec(cache));
+  std::shared_ptr<tk::Tune> t = render(second, "bgm_E.mid");
+  ASSERT_NE(t->mapped, nullptr) << "not played from the cache";
+  const std::string file = tk::render_cache::file_for(cache, t->key);
+  const long window_kb = 3 * 48000 * 4 / 1024 + 8;
+  EXPECT_LE(mapped_kb(file), window_kb) << "the check left the whole file mapped";
+  long most = 0, sum = 0;
+  for (std::size_t at = 0; at < t->frames; at += 1024) {
+    sum += t->data()[at * 2];  // the player reads on
+    t->played = at;
+    if (at % 44100 < 1024) {
+      tk::MusicRenderer::keep_near_play_position(*t);
+      most = std::max(most, mapped_kb(file));
+    }
+  }
+  EXPECT_LE(most, window_kb) << sum;
+  EXPECT_GT(most, 0);
+}
+
 // A cache file that is damaged anywhere (a sample, its header, its length), or a cache that cannot be
 // written, is never played: the tune is rendered again, and a damaged file is replaced.
 TEST_F(MusicRender, ADamagedOrUnwritableCacheFallsBackToRendering) {
@@ -176,7 +219,7 @@ TEST_F(MusicRender, ADamagedOrUnwritableCacheFallsBackToRendering) {
     tk::MusicRenderer r(spec(cache));
     std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
     key = t->key;
-    want.assign(t->samples.get(), t->samples.get() + t->frames * t->channels);
+    want.assign(t->data(), t->data() + t->frames * t->channels);
   }
   const std::string file = tk::render_cache::file_for(cache, key);
   const std::string good = file_bytes(file);
@@ -195,7 +238,7 @@ TEST_F(MusicRender, ADamagedOrUnwritableCacheFallsBackToRendering) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
     tk::MusicRenderer r(spec(cache));
     std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), t->samples.get())) << d.what;
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), t->data())) << d.what;
     EXPECT_TRUE(r.synth_loaded()) << d.what << ": played without rendering";
     EXPECT_EQ(file_bytes(file), good) << d.what << ": the damaged file stays";
   }
@@ -203,7 +246,7 @@ TEST_F(MusicRender, ADamagedOrUnwritableCacheFallsBackToRendering) {
   std::ofstream(dir_ + "/blocked") << "a file";
   tk::MusicRenderer r(spec(dir_ + "/blocked/kostrave"));
   std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), t->samples.get()));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), t->data()));
 }
 
 // A renderer ended mid-render (the program quitting, the music device closing) stops its worker at once

@@ -294,22 +294,25 @@ TEST_F(RealAudio, TheDevicePlaysTheRenderAndTheLoopStartsItAgainFromItsStart) {
       std::string((std::istreambuf_iterator<char>(midi_in)), std::istreambuf_iterator<char>()), kMidiMs);
   renderer.wait_done(*tune);
   ASSERT_EQ(tune->ready.load(), tune->frames);
-  const std::int16_t* want = tune->samples.get();
+  const std::int16_t* want = tune->data();
   const std::size_t length = 2 * 44100 * kMidiMs / 1000;  // samples, both channels
   std::size_t lead = 0;  // the render's silent start
   while (lead < length && want[lead] == 0) ++lead;
   ASSERT_LT(lead, length) << "the render is silent";
   auto run_at = [&](std::size_t from) {
-    for (std::size_t at = from; at + lead + length < played.size(); at += 2)
+    for (std::size_t at = from; at + lead + 256 < played.size(); at += 2)
       if (std::equal(want + lead, want + lead + 256, played.begin() + at + lead)) return at;
     return played.size();
   };
   const std::size_t first = run_at(0);
-  ASSERT_LT(first, played.size()) << "the render's start was never played";
+  ASSERT_LT(first + length, played.size()) << "the render's start was never played";
   EXPECT_TRUE(std::equal(want, want + length, played.begin() + first)) << "the first run is not the render";
   const std::size_t second = run_at(first + length);
   ASSERT_LT(second, played.size()) << "the loop did not start the tune again";
-  EXPECT_TRUE(std::equal(want, want + length, played.begin() + second)) << "the second run is not the render";
+  // The device is closed as soon as the second run reads stopped: its last periods may not be written.
+  const std::size_t heard = std::min(length, played.size() - second);
+  EXPECT_GE(heard, length - 4 * 2048) << "the second run was cut short";
+  EXPECT_TRUE(std::equal(want, want + heard, played.begin() + second)) << "the second run is not the render";
 }
 
 using RealAudioDeathTest = RealAudio;

@@ -246,10 +246,11 @@ void SDLCALL AudioSystem::render_midi(void* self, Uint8* stream, int len) {
     audio->renderer_->fill(tune, end);
     const std::size_t ready = std::min(tune.ready.load(std::memory_order_acquire), end);
     if (ready > at) got = ready - at;
-    std::memcpy(out, tune.samples.get() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
+    std::memcpy(out, tune.data() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
   }
   std::memset(out + got * tune.channels, 0, static_cast<std::size_t>(len) - got * tune.channels * 2);
   audio->position_ = at + got;
+  tune.played.store(at + got, std::memory_order_relaxed);
 }
 
 }  // namespace tk

@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,15 @@ std::shared_ptr<Tune> MusicRenderer::start(std::string midi, long long length_ms
   std::shared_ptr<Tune> tune = make_tune(std::move(midi), length_ms);
   {
     std::lock_guard lock(jobs_mutex_);
+    latest_ = tune;
+    if (auto it = on_disk_.find(tune->key); it != on_disk_.end()) {
+      use_mapping(*tune, it->second);
+      if (wanted_) wanted_->cancelled = true;
+      wanted_.reset();
+      new_latest_ = true;  // for the worker to keep its mapping small
+      jobs_changed_.notify_all();
+      return tune;
+    }
     if (wanted_) wanted_->cancelled = true;
     wanted_ = tune;
     interrupt_ = true;
@@ -158,8 +169,9 @@ std::shared_ptr<Tune> MusicRenderer::start(std::string midi, long long length_ms
 bool MusicRenderer::fill(Tune& tune, std::size_t upto) {
   upto = std::min(upto, tune.frames);
   if (tune.ready.load(std::memory_order_acquire) >= upto) return true;
-  if (!synth_up_) return false;
+  if (!synth_up_ || tune.mapped != nullptr) return false;
   std::lock_guard lock(synth_mutex_);
+  if (synth_ && on_id_ != tune.id && tune.ready == 0 && !tune.cancelled) begin(tune);
   if (on_id_ == tune.id) render_to(tune, upto);
   return tune.ready.load(std::memory_order_acquire) >= upto;
 }
@@ -218,16 +230,31 @@ void MusicRenderer::run() {
     }
     idle_ = true;
     jobs_changed_.notify_all();
-    jobs_changed_.wait(lock, [this] { return quit_ || wanted_ || (warm_asked_ && !warm_done_); });
+    auto more = [this] { return quit_ || wanted_ || (warm_asked_ && !warm_done_) || new_latest_; };
+    if (std::shared_ptr<Tune> playing = latest_.lock(); playing && playing->mapped != nullptr) {
+      lock.unlock();
+      keep_near_play_position(*playing);
+      playing.reset();
+      lock.lock();
+      jobs_changed_.wait_for(lock, std::chrono::seconds(1), more);
+    } else {
+      jobs_changed_.wait(lock, more);
+    }
+    new_latest_ = false;
     idle_ = false;
   }
 }
 
 bool MusicRenderer::render_wanted(Tune& tune) {
-  if (tune.ready == 0 && render_cache::read(spec_.cache_dir, tune.key, spec_.rate, tune.channels,
-                                            tune.frames, tune.samples.get())) {
-    tune.ready.store(tune.frames, std::memory_order_release);
-    return true;
+  if (tune.ready == 0 && on_id_ != tune.id) {
+    if (auto cached = render_cache::map(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames)) {
+      std::lock_guard lock(synth_mutex_);
+      // Unless the player has begun rendering it meanwhile.
+      if (on_id_ != tune.id) {
+        use_mapping(tune, std::move(cached));
+        return true;
+      }
+    }
   }
   if (!ensure_synth()) return false;
   {
@@ -246,13 +273,40 @@ bool MusicRenderer::render_wanted(Tune& tune) {
   if (tune.ready < tune.frames) return false;
   if (render_cache::write(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames,
                           tune.samples.get()))
-    rendered(tune.key);
+    rendered(tune);
   return true;
 }
 
-void MusicRenderer::rendered(std::uint64_t key) {
+void MusicRenderer::use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map) {
+  tune.mapped = map->samples;
+  tune.map = std::move(map);
+  tune.samples.reset();
+  tune.ready.store(tune.frames, std::memory_order_release);
+}
+
+void MusicRenderer::keep_near_play_position(Tune& tune) {
+  if (tune.mapped == nullptr) return;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t second = static_cast<std::size_t>(tune.channels) * 2 * 48000;
+  const std::size_t bytes = tune.map->bytes;
+  const std::size_t head = reinterpret_cast<const char*>(tune.mapped) - static_cast<const char*>(tune.map->base);
+  const std::size_t at = head + tune.played.load(std::memory_order_relaxed) * tune.channels * 2;
+  // One second behind the player and two ahead stay mapped.
+  const std::size_t keep_from = (at > second ? at - second : 0) / page * page;
+  const std::size_t keep_to = std::min(bytes, (at + 2 * second + page - 1) / page * page);
+  char* base = static_cast<char*>(tune.map->base);
+  if (keep_from > 0) madvise(base, keep_from, MADV_DONTNEED);
+  if (keep_to < bytes) madvise(base + keep_to, bytes - keep_to, MADV_DONTNEED);
+  const std::size_t ahead = at / page * page;
+  if (ahead < keep_to) madvise(base + ahead, keep_to - ahead, MADV_WILLNEED);
+}
+
+void MusicRenderer::rendered(const Tune& tune) {
+  // Checked again as it lies on disk, for the next time the tune plays.
+  auto map = render_cache::map(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames);
   std::lock_guard lock(jobs_mutex_);
-  uncached_.erase(key);
+  uncached_.erase(tune.key);
+  if (map) on_disk_[tune.key] = std::move(map);
 }
 
 void MusicRenderer::scan(const std::string& folder) {
@@ -267,19 +321,23 @@ void MusicRenderer::scan(const std::string& folder) {
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> missing;
   std::set<std::uint64_t> keys;
+  std::map<std::uint64_t, std::shared_ptr<const render_cache::Mapping>> maps;
   for (const std::string& path : paths) {
     std::string midi;
     const std::optional<long long> length = midi_length_ms(path);
     if (!length || !read_midi(path, midi)) continue;
     std::shared_ptr<Tune> probe = make_tune(std::move(midi), *length);
-    if (render_cache::present(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames))
+    if (auto map = render_cache::map(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames)) {
+      maps[probe->key] = std::move(map);
       continue;
+    }
     keys.insert(probe->key);
     missing.push_back(path);
   }
   {
     std::lock_guard lock(jobs_mutex_);
     uncached_ = keys;
+    on_disk_.merge(maps);
     // Without a cache to keep them, renders of tunes nobody asked for would be thrown away.
     if (!spec_.cache_dir.empty()) to_prerender_.assign(missing.begin(), missing.end());
   }
@@ -292,7 +350,7 @@ void MusicRenderer::prerender(const std::string& path) {
   if (!length || !read_midi(path, midi)) return;
   std::shared_ptr<Tune> tune = make_tune(std::move(midi), *length);
   if (render_cache::present(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames)) {
-    rendered(tune->key);
+    rendered(*tune);
     return;
   }
   if (!ensure_synth()) return;
@@ -308,12 +366,17 @@ void MusicRenderer::prerender(const std::string& path) {
       return;
     }
     std::lock_guard lock(synth_mutex_);
-    if (on_id_ != tune->id) return;
+    if (on_id_ != tune->id) {
+      // The player took the synthesizer for its tune: this one starts again afterwards.
+      std::lock_guard jobs(jobs_mutex_);
+      if (!quit_) to_prerender_.push_front(path);
+      return;
+    }
     render_to(*tune, tune->ready + 4 * kChunk);
   }
   if (render_cache::write(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames,
                           tune->samples.get()))
-    rendered(tune->key);
+    rendered(*tune);
 }
 
 bool MusicRenderer::ensure_synth() {

@@ -12,12 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "toolkit/render_cache.h"
 
 namespace tk {
 
@@ -47,11 +50,23 @@ void write_frames(fluid_synth_t* synth, std::int16_t* out, int frames, int chann
 
 // The PCM of one tune, sized for its whole length once; frames [0, ready) are final.
 struct Tune {
+  Tune() = default;
+  Tune(const Tune&) = delete;
+  Tune& operator=(const Tune&) = delete;
+
   std::string midi;        // the file's bytes
   std::size_t frames = 0;  // rendered length: its last event plus room for the end timer's lateness
   int channels = 2;
-  // Allocated, not cleared: the pages are touched only as they are rendered, off the event thread.
+  // Rendered into memory of its own, allocated, not cleared: the pages are touched only as they are
+  // rendered, off the event thread.
   std::unique_ptr<std::int16_t[]> samples;
+  // Or the cache file's mapping: the samples stay in the system's file cache, and only the part about
+  // the play position is mapped in at a time.
+  const std::int16_t* mapped = nullptr;
+  std::shared_ptr<const render_cache::Mapping> map;
+  // Read only after ready.
+  const std::int16_t* data() const { return mapped != nullptr ? mapped : samples.get(); }
+  std::atomic<std::size_t> played{0};  // the player's position, for the mapping
   std::atomic<std::size_t> ready{0};
   std::uint64_t key = 0;  // in the cache
   std::uint64_t id = 0;   // this request, among all
@@ -75,8 +90,9 @@ class MusicRenderer {
   bool usable();
   // A tune to play from its start, rendered from its bytes (or read from the cache) ahead of the player.
   std::shared_ptr<Tune> start(std::string midi, long long length_ms);
-  // Makes frames [0, upto) of tune final: on the calling thread if the worker is behind and the
-  // synthesizer is this tune's. False if they are not there yet (the synthesizer is still being made).
+  // Makes frames [0, upto) of tune final: on the calling thread if the worker is behind (starting the tune
+  // on the synthesizer if the worker has not yet). False if they are not there yet (the synthesizer is
+  // still being made, or the tune's cache file read).
   bool fill(Tune& tune, std::size_t upto);
   // Blocks until tune is wholly rendered or cancelled (tests and the measuring program).
   void wait_done(const Tune& tune);
@@ -84,6 +100,9 @@ class MusicRenderer {
   bool synth_loaded() const { return synth_up_.load(); }
   // Blocks until the worker has nothing left to do.
   void wait_idle();
+  // Of a tune played from its cache file, lets the system have back the pages away from its play position
+  // (the worker does it every second) and reads ahead of it.
+  static void keep_near_play_position(Tune& tune);
 
  private:
   // The worker's side.
@@ -97,7 +116,8 @@ class MusicRenderer {
   bool begin(Tune& tune);  // the synthesizer from its reset state, playing tune from its start
   void render_to(Tune& tune, std::size_t upto);
   std::shared_ptr<Tune> make_tune(std::string midi, long long length_ms) const;
-  void rendered(std::uint64_t key);
+  void rendered(const Tune& tune);
+  static void use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map);
 
   RenderSpec spec_;
   std::uint64_t font_id_ = 0;
@@ -114,9 +134,13 @@ class MusicRenderer {
   std::mutex jobs_mutex_;  // everything below
   std::condition_variable jobs_changed_;
   std::shared_ptr<Tune> wanted_;  // the tune playing, until it is whole
+  std::weak_ptr<Tune> latest_;    // the last tune asked for
+  bool new_latest_ = false;
   std::string warm_folder_;
   bool warm_asked_ = false, warm_done_ = false;
   std::set<std::uint64_t> uncached_;  // tunes of the folder not yet on disk
+  // Renders on disk, checked once and mapped, by key: a tune among them plays at once, from the file.
+  std::map<std::uint64_t, std::shared_ptr<const render_cache::Mapping>> on_disk_;
   std::deque<std::string> to_prerender_;
   bool idle_ = false;
   bool quit_ = false;

@@ -1,5 +1,6 @@
 #include "toolkit/render_cache.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,16 +114,30 @@ std::string file_for(const std::string& dir, std::uint64_t key) {
   return dir + "/" + name;
 }
 
-bool read(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames,
-          std::int16_t* out) {
-  if (dir.empty()) return false;
+Mapping::~Mapping() {
+  if (base != nullptr) munmap(base, bytes);
+}
+
+std::shared_ptr<const Mapping> map(const std::string& dir, std::uint64_t key, int rate, int channels,
+                                   std::size_t frames) {
+  if (dir.empty()) return nullptr;
   File in{std::fopen(file_for(dir, key).c_str(), "rb")};
-  if (in.f == nullptr) return false;
-  const std::size_t bytes = frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t);
+  if (in.f == nullptr) return nullptr;
+  const std::size_t samples = frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t);
   Header got{};
-  if (!read_header(in.f, header_for(key, rate, channels, frames), got, bytes)) return false;
-  if (std::fread(out, 1, bytes, in.f) != bytes) return false;
-  return hash(out, bytes) == got.checksum;
+  if (!read_header(in.f, header_for(key, rate, channels, frames), got, samples)) return nullptr;
+  auto m = std::make_shared<Mapping>();
+  m->bytes = sizeof(Header) + samples;
+  m->base = mmap(nullptr, m->bytes, PROT_READ, MAP_SHARED, fileno(in.f), 0);
+  if (m->base == MAP_FAILED) {
+    m->base = nullptr;
+    return nullptr;
+  }
+  const char* at = static_cast<const char*>(m->base) + sizeof(Header);
+  if (hash(at, samples) != got.checksum) return nullptr;
+  madvise(m->base, m->bytes, MADV_DONTNEED);
+  m->samples = reinterpret_cast<const std::int16_t*>(at);
+  return m;
 }
 
 bool present(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames) {

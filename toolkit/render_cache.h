@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tk::render_cache {
@@ -25,10 +26,22 @@ std::uint64_t tune_key(const std::string& midi, std::uint64_t font_id, int rate,
 
 std::string file_for(const std::string& dir, std::uint64_t key);
 
-// Reads the render of key into out (frames * channels samples); false, leaving out's contents
-// undefined, when the file is missing, of another key or format, short, long, or its checksum fails.
-bool read(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames,
-          std::int16_t* out);
+// A render's file mapped read-only; unmapped when the last user lets go.
+struct Mapping {
+  void* base = nullptr;
+  std::size_t bytes = 0;
+  const std::int16_t* samples = nullptr;
+  Mapping() = default;
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  ~Mapping();
+};
+
+// Maps the render of key (frames * channels samples); nullptr when the file is missing, of another key or
+// format, short, long, or its checksum fails. Checked, its pages are let go until they are played. Files
+// are replaced by a rename, never written in place, so a mapped render stays as it was checked.
+std::shared_ptr<const Mapping> map(const std::string& dir, std::uint64_t key, int rate, int channels,
+                                   std::size_t frames);
 // Whether a file of key with the right header is there (its samples are checked when read).
 bool present(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames);
 // Writes a render, through a temporary file renamed into place; false when the folder is not writable.
