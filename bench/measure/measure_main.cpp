@@ -330,6 +330,11 @@ int measure_title() {
   g.f.mnb_mci_Click(0);
   run_for(1000);
   std::printf("cpu idle on the title, music off: %.2f %% of one core  [20 s]\n", cpu_over(20000));
+  // What is left without the prompt's blink: the event loop and the audio thread, paused.
+  g.f.tim_title.set_enabled(false);
+  run_for(1000);
+  std::printf("cpu idle on the title, music off, the blink stopped: %.2f %% of one core  [10 s]\n",
+              cpu_over(10000));
   return 0;
 }
 
