@@ -192,7 +192,7 @@ TEST_F(MusicRender, ACachedTuneKeepsOnlyThePartAboutItsPlayPositionMapped) {
   }
   tk::MusicRenderer second(spec(cache));
   std::shared_ptr<tk::Tune> t = render(second, "bgm_E.mid");
-  ASSERT_NE(t->mapped, nullptr) << "not played from the cache";
+  ASSERT_NE(t->mapped.load(), nullptr) << "not played from the cache";
   const std::string file = tk::render_cache::file_for(cache, t->key);
   const long window_kb = 3 * 48000 * 4 / 1024 + 8;
   EXPECT_LE(mapped_kb(file), window_kb) << "the check left the whole file mapped";

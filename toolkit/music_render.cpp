@@ -197,9 +197,10 @@ void MusicRenderer::run() {
       std::shared_ptr<Tune> tune = wanted_;
       interrupt_ = false;
       lock.unlock();
-      const bool whole = render_wanted(*tune);
+      render_wanted(*tune);
       lock.lock();
-      if (wanted_ == tune && (whole || tune->cancelled || synth_failed_)) wanted_.reset();
+      // Whole, cancelled, or beyond rendering (no synthesizer): nothing more to do for it either way.
+      if (wanted_ == tune) wanted_.reset();
       jobs_changed_.notify_all();
       continue;
     }
@@ -278,7 +279,7 @@ bool MusicRenderer::render_wanted(Tune& tune) {
 }
 
 void MusicRenderer::use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map) {
-  tune.mapped = map->samples;
+  tune.mapped.store(map->samples, std::memory_order_release);
   tune.map = std::move(map);
   tune.samples.reset();
   tune.ready.store(tune.frames, std::memory_order_release);
@@ -289,7 +290,8 @@ void MusicRenderer::keep_near_play_position(Tune& tune) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t second = static_cast<std::size_t>(tune.channels) * 2 * 48000;
   const std::size_t bytes = tune.map->bytes;
-  const std::size_t head = reinterpret_cast<const char*>(tune.mapped) - static_cast<const char*>(tune.map->base);
+  const std::size_t head =
+      reinterpret_cast<const char*>(tune.mapped.load()) - static_cast<const char*>(tune.map->base);
   const std::size_t at = head + tune.played.load(std::memory_order_relaxed) * tune.channels * 2;
   // One second behind the player and two ahead stay mapped.
   const std::size_t keep_from = (at > second ? at - second : 0) / page * page;
@@ -356,6 +358,12 @@ void MusicRenderer::prerender(const std::string& path) {
   if (!ensure_synth()) return;
   {
     std::lock_guard lock(synth_mutex_);
+    // A tune asked for meanwhile may already be on the synthesizer, started by the player.
+    if (interrupt_) {
+      std::lock_guard jobs(jobs_mutex_);
+      if (!quit_) to_prerender_.push_front(path);
+      return;
+    }
     if (!begin(*tune)) return;
   }
   while (tune->ready < tune->frames) {

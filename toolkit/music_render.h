@@ -62,10 +62,13 @@ struct Tune {
   std::unique_ptr<std::int16_t[]> samples;
   // Or the cache file's mapping: the samples stay in the system's file cache, and only the part about
   // the play position is mapped in at a time.
-  const std::int16_t* mapped = nullptr;
+  std::atomic<const std::int16_t*> mapped{nullptr};  // set before ready, seen by the audio thread
   std::shared_ptr<const render_cache::Mapping> map;
   // Read only after ready.
-  const std::int16_t* data() const { return mapped != nullptr ? mapped : samples.get(); }
+  const std::int16_t* data() const {
+    const std::int16_t* m = mapped.load(std::memory_order_acquire);
+    return m != nullptr ? m : samples.get();
+  }
   std::atomic<std::size_t> played{0};  // the player's position, for the mapping
   std::atomic<std::size_t> ready{0};
   std::uint64_t key = 0;  // in the cache
