@@ -128,7 +128,7 @@ class MusicRenderer {
   std::mutex synth_mutex_;  // the synthesizer, its player and which tune it is on
   std::unique_ptr<Synth> synth_;
   fluid_player_t* player_ = nullptr;
-  std::uint64_t on_id_ = 0;  // the tune the synthesizer is positioned in
+  std::atomic<std::uint64_t> on_id_{0};  // the tune the synthesizer is positioned in (set under synth_mutex_)
   bool synth_used_ = false;
   std::atomic<bool> synth_up_{false};
   std::atomic<bool> synth_failed_{false};
