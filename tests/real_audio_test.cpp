@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,8 @@
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
 #include "toolkit/media.h"
+#include "toolkit/media_length.h"
+#include "toolkit/music_render.h"
 #include "toolkit/real_platform.h"
 #include "toolkit/virtual_platform.h"
 
@@ -52,10 +55,15 @@ class RealAudio : public testing::Test {
     fixtures::write_midi(dir_ + "/jingle.mid", kMidiMs);
     std::ofstream(dir_ + "/noise.wav") << "not a sound at all";
     std::ofstream(dir_ + "/noise.mid") << "MThd but nothing after it";
+    // Renders of our own tunes, made afresh by each test.
+    const char* cache = getenv("XDG_CACHE_HOME");
+    saved_cache_ = cache != nullptr ? cache : "";
+    setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
     sys_ = std::make_unique<tk::RealPlatform>(dir_);
   }
   void TearDown() override {
     sys_.reset();
+    setenv("XDG_CACHE_HOME", saved_cache_.c_str(), 1);
     folder_.reset();
   }
 
@@ -100,9 +108,20 @@ class RealAudio : public testing::Test {
     return late ? -1 : sys_->now_ms() - start;
   }
 
+  // Starts the platform again on SDL's disk driver, which writes what it plays to raw (16-bit stereo).
+  void play_to_disk(const std::string& raw) {
+    sys_.reset();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    sys_ = std::make_unique<tk::RealPlatform>(dir_);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+
   // A death test's child leaves without removing its own; the next run does (see tests/support/cleanup.h).
   std::unique_ptr<TempFolder> folder_;
-  std::string dir_;
+  std::string dir_, saved_cache_;
   std::unique_ptr<tk::RealPlatform> sys_;
   long long played_at_ = 0;
   int rounds_ = 0;
@@ -337,6 +356,61 @@ TEST_F(RealAudio, FilesInAFolderNamedInAnotherEncodingPlay) {
     channel->command("stop");
   }
   dir_.resize(dir_.rfind('/'));  // TearDown removes the whole folder
+}
+
+// What the device played is the tune's render, sample for sample, and the loop starts it again from its
+// first sample once it has read stopped, as live play did: two runs of the tune, each the render from its
+// start for at least the tune's length.
+TEST_F(RealAudio, TheDevicePlaysTheRenderAndTheLoopStartsItAgainFromItsStart) {
+  if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  const std::string raw = dir_ + "/played.raw";
+  play_to_disk(raw);
+  {
+    tk::MediaChannel channel;
+    channel.create(*sys_, tk::ChannelKind::Music, 0);
+    channel.set_file_name("jingle.mid");
+    channel.command("open");
+    ASSERT_TRUE(channel.is_open());
+    for (int run = 0; run < 2; ++run) {
+      channel.set_from(0);
+      channel.command("play");
+      ASSERT_GE(stop_wait(channel, 2000), 0) << "run " << run;
+    }
+  }
+  sys_.reset();
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> played(bytes.size() / 2);
+  std::memcpy(played.data(), bytes.data(), played.size() * 2);
+
+  tk::RenderSpec spec;
+  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+    if (spec.sound_font.empty() && fs::exists(p)) spec.sound_font = p;
+  tk::MusicRenderer renderer(spec);
+  std::ifstream midi_in(dir_ + "/jingle.mid", std::ios::binary);
+  std::shared_ptr<tk::Tune> tune = renderer.start(
+      std::string((std::istreambuf_iterator<char>(midi_in)), std::istreambuf_iterator<char>()), kMidiMs);
+  renderer.wait_done(*tune);
+  ASSERT_EQ(tune->ready.load(), tune->frames);
+  const std::int16_t* want = tune->data();
+  const std::size_t length = 2 * 44100 * kMidiMs / 1000;  // samples, both channels
+  std::size_t lead = 0;  // the render's silent start
+  while (lead < length && want[lead] == 0) ++lead;
+  ASSERT_LT(lead, length) << "the render is silent";
+  auto run_at = [&](std::size_t from) {
+    for (std::size_t at = from; at + lead + 256 < played.size(); at += 2)
+      if (std::equal(want + lead, want + lead + 256, played.begin() + at + lead)) return at;
+    return played.size();
+  };
+  const std::size_t first = run_at(0);
+  ASSERT_LT(first + length, played.size()) << "the render's start was never played";
+  EXPECT_TRUE(std::equal(want, want + length, played.begin() + first)) << "the first run is not the render";
+  const std::size_t second = run_at(first + length);
+  ASSERT_LT(second, played.size()) << "the loop did not start the tune again";
+  // The device is closed as soon as the second run reads stopped: its last periods may not be written.
+  const std::size_t heard = std::min(length, played.size() - second);
+  EXPECT_GE(heard, length - 4 * 2048) << "the second run was cut short";
+  EXPECT_TRUE(std::equal(want, want + heard, played.begin() + second)) << "the second run is not the render";
 }
 
 using RealAudioDeathTest = RealAudio;

@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
   HeadlessEnvironment headless;
+  // Rendered tunes go to a cache of the build's own, never the user's; shared by every test process.
+  setenv("XDG_CACHE_HOME", (std::filesystem::path(KOSTRAVE_PROGRAM).parent_path() / "test-cache").c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kostrave"));  // as the program names itself
   tk::RealPlatform::install_fonts();

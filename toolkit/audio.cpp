@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "toolkit/alsa_quiet.h"
 #include "toolkit/media_length.h"
+#include "toolkit/render_cache.h"
 #include "toolkit/shown_text.h"
 #include "toolkit/text_file.h"
 
@@ -30,10 +32,17 @@ constexpr const char* kSoundFonts[] = {
 
 // The mixer calls these on its own thread, where no Mix_* call is allowed: they only wake the Qt loop, so
 // that a blocked wait() runs again and reads the channel's new state.
+// The one AudioSystem open, for the event thread's look after a sound has ended.
+AudioSystem* open_system = nullptr;
+
 void wake_event_loop() {
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(
-        app, [] {}, Qt::QueuedConnection);
+        app,
+        [] {
+          if (open_system != nullptr) open_system->pause_if_silent();
+        },
+        Qt::QueuedConnection);
 }
 void SDLCALL on_channel_finished(int) { wake_event_loop(); }
 void SDLCALL on_music_finished() { wake_event_loop(); }
@@ -76,6 +85,7 @@ AudioSystem::AudioSystem() {
   }
   if (!ready_) return;
   Mix_AllocateChannels(kChannels);
+  open_system = this;
   Mix_ChannelFinished(on_channel_finished);
   Mix_HookMusicFinished(on_music_finished);
   // KOSTRAVE_SOUNDFONT names the one SoundFont to try instead (a test names a missing one to play without).
@@ -104,7 +114,12 @@ bool AudioSystem::open_device(std::string& no_device) {
   auto try_open = [this] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     sdl_up_ = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+      // SDL_mixer keeps its device's id to itself: it is the one open device playing.
+      for (SDL_AudioDeviceID id = 2; id < 64 && device_ == 0; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device_ = id;
+      return true;
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdl_up_ = false;
     return false;
@@ -121,8 +136,11 @@ bool AudioSystem::open_device(std::string& no_device) {
 void AudioSystem::close() {
   if (ready_) {
     stop_midi();
-    synth_.reset();
-    fluid_settings_.reset();
+    // Stops a render mid-way and frees the synthesizer.
+    renderer_.reset();
+    tune_.reset();
+    tune_of_ = nullptr;
+    if (open_system == this) open_system = nullptr;
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
@@ -152,6 +170,8 @@ Mix_Chunk* AudioSystem::chunk(const std::string& path) {
 const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   if (auto it = musics_.find(path); it != musics_.end()) return &it->second.music;
   if (!ready_ || !is_file(path)) return nullptr;
+  // Any music file will do: the synthesizer is made beside it while the credit holds.
+  if (!sound_font_.empty()) ensure_renderer(path);
   // Without a SoundFont the mixer falls back to a synthesizer that cannot play our tunes.
   if (has_midi_extension(path) && sound_font_.empty()) return nullptr;
   LoadedMusic entry;
@@ -160,7 +180,7 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
     // it ends; a file whose events cannot be read is damaged and does not play.
     entry.music.length_ms = midi_length_ms(path);
     std::optional<std::string> bytes = read_file(path, kMaxMidiBytes);
-    if (!entry.music.length_ms || !bytes || !ensure_synth()) return nullptr;
+    if (!entry.music.length_ms || !bytes || !renderer_ || !renderer_->usable()) return nullptr;
     entry.music.midi = std::move(*bytes);
     return &musics_.emplace(path, std::move(entry)).first->second.music;
   }
@@ -178,42 +198,37 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   return &musics_.emplace(path, std::move(entry)).first->second.music;
 }
 
-bool AudioSystem::ensure_synth() {
-  if (synth_) return true;
-  if (synth_failed_ || !ready_ || sound_font_.empty()) return false;
-  synth_failed_ = true;
+bool AudioSystem::ensure_renderer(const std::string& opened) {
+  if (renderer_) return true;
+  if (renderer_failed_ || !ready_ || sound_font_.empty()) return false;
+  renderer_failed_ = true;
   int freq = 0, channels = 0;
   Uint16 format = 0;
   // The device was opened for 16-bit samples and may only have changed its rate or channel count.
   if (Mix_QuerySpec(&freq, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) return false;
-  out_channels_ = channels;
-  fluid_settings_.reset(new_fluid_settings());
-  if (!fluid_settings_) return false;
-  fluid_settings_setnum(fluid_settings_.get(), "synth.sample-rate", freq);
-  synth_.reset(new_fluid_synth(fluid_settings_.get()));
-  if (!synth_ || fluid_synth_sfload(synth_.get(), sound_font_.c_str(), 1) == FLUID_FAILED) {
-    synth_.reset();
-    fluid_settings_.reset();
-    return false;
-  }
-  // The gain SDL_mixer gives its FluidSynth at full music volume.
-  fluid_synth_set_gain(synth_.get(), 1.2f);
-  synth_failed_ = false;
+  RenderSpec spec;
+  spec.rate = freq;
+  spec.channels = channels;
+  spec.sound_font = sound_font_;
+  spec.cache_dir = render_cache::default_dir();
+  renderer_ = std::make_unique<MusicRenderer>(std::move(spec));
+  renderer_->warm_up(std::filesystem::path(opened).parent_path().string());
+  renderer_failed_ = false;
   return true;
 }
 
 bool AudioSystem::play_midi(const Music& tune) {
   stop_midi();
   Mix_HaltMusic();
-  if (!synth_ || tune.midi.empty()) return false;
-  // Nothing renders while unhooked, so the synthesizer and the player are the main thread's here.
-  fluid_synth_system_reset(synth_.get());
-  player_.reset(new_fluid_player(synth_.get()));
-  if (!player_ || fluid_player_add_mem(player_.get(), tune.midi.data(), tune.midi.size()) != FLUID_OK ||
-      fluid_player_play(player_.get()) != FLUID_OK) {
-    player_.reset();
-    return false;
+  if (!renderer_ || tune.midi.empty() || !tune.length_ms) return false;
+  // Nothing plays while unhooked, so the tune and its position are the event thread's here. A tune
+  // played again plays from the render it already has.
+  if (!tune_ || tune_of_ != &tune || tune_->cancelled) {
+    tune_ = renderer_->start(tune.midi, *tune.length_ms);
+    tune_of_ = &tune;
   }
+  position_ = 0;
+  resume();
   Mix_HookMusic(render_midi, this);
   hooked_ = true;
   return true;
@@ -224,16 +239,40 @@ void AudioSystem::stop_midi() {
   // Returns once the mixer's thread is outside the hook; its music stream is the mixer's own again.
   Mix_HookMusic(nullptr, nullptr);
   hooked_ = false;
-  player_.reset();
+}
+
+void AudioSystem::resume() {
+  if (!paused_ || device_ == 0) return;
+  SDL_PauseAudioDevice(device_, 0);
+  paused_ = false;
+}
+
+void AudioSystem::pause_if_silent() {
+  if (!ready_ || paused_ || device_ == 0 || hooked_) return;
+  if (Mix_PlayingMusic() != 0 || Mix_Playing(-1) != 0) return;
+  SDL_PauseAudioDevice(device_, 1);
+  paused_ = true;
 }
 
 void SDLCALL AudioSystem::render_midi(void* self, Uint8* stream, int len) {
   auto* audio = static_cast<AudioSystem*>(self);
-  const int channels = audio->out_channels_;
-  const int frames = len / (2 * channels);
-  // Left and right into the first two channels; a mono device gets the right one.
-  const int right = channels >= 2 ? 1 : 0;
-  fluid_synth_write_s16(audio->synth_.get(), frames, stream, 0, channels, stream, right, channels);
+  Tune& tune = *audio->tune_;
+  const std::size_t frames = static_cast<std::size_t>(len) / (2 * tune.channels);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t at = audio->position_;
+  const std::size_t end = std::min(at + frames, tune.frames);
+  std::size_t got = 0;
+  if (at < end) {
+    // Behind the worker as a rule; if not, this thread renders the frames on the same synthesizer. Before
+    // the synthesizer is there the tune waits at its start.
+    audio->renderer_->fill(tune, end);
+    const std::size_t ready = std::min(tune.ready.load(std::memory_order_acquire), end);
+    if (ready > at) got = ready - at;
+    std::memcpy(out, tune.data() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
+  }
+  std::memset(out + got * tune.channels, 0, static_cast<std::size_t>(len) - got * tune.channels * 2);
+  audio->position_ = at + got;
+  tune.played.store(at + got, std::memory_order_relaxed);
 }
 
 }  // namespace tk

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL_mixer.h>
-#include <fluidsynth.h>
 
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "toolkit/media.h"
+#include "toolkit/music_render.h"
 
 namespace tk {
 
@@ -40,10 +40,19 @@ class AudioSystem {
   Mix_Chunk* chunk(const std::string& path);
   const Music* music(const std::string& path);
 
-  // The music stream for a MIDI tune from its start, on the one synthesizer; false if it cannot play.
+  // The music stream for a MIDI tune from its start, from its render; false if it cannot play.
   bool play_midi(const Music& tune);
-  // Silences the synthesizer and gives the music stream back to the mixer.
+  // Stops the tune's samples and gives the music stream back to the mixer; its render is kept.
   void stop_midi();
+
+  // The device runs only while something sounds: the mixer would otherwise mix silence all along.
+  // resume() before anything plays; pause_if_silent() after a sound ends or is stopped.
+  void resume();
+  void pause_if_silent();
+
+  // The tune renders, made on the first music file opened (tests and the measuring program look at it).
+  MusicRenderer* renderer() { return renderer_.get(); }
+  const std::shared_ptr<Tune>& current_tune() const { return tune_; }
 
   // The one music stream is shared by all music devices; the last to play holds it.
   const void* music_owner() const { return music_owner_; }
@@ -63,15 +72,10 @@ class AudioSystem {
     std::unique_ptr<Mix_Music, FreeMusic> owned;
     Music music;
   };
-  struct FreeFluid {
-    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
-    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
-  };
-  // One synthesizer and one SoundFont load for every tune, made when the first MIDI file opens:
-  // SDL_mixer would build a synthesizer and load the SoundFont again for each file (about 9 MB and
-  // 20 to 70 ms each).
-  bool ensure_synth();
+  // One synthesizer and one SoundFont load for every tune, made on a worker when the first music file
+  // opens (the credit's jingle, long before a tune plays): SDL_mixer would build a synthesizer and load
+  // the SoundFont again for each file (about 9 MB and 20 to 70 ms each).
+  bool ensure_renderer(const std::string& opened);
   static void SDLCALL render_midi(void* self, Uint8* stream, int len);
 
   bool sdl_up_ = false;
@@ -80,12 +84,15 @@ class AudioSystem {
   std::map<std::string, std::unique_ptr<Mix_Chunk, FreeChunk>> chunks_;
   std::map<std::string, LoadedMusic> musics_;
   const void* music_owner_ = nullptr;
-  std::unique_ptr<fluid_settings_t, FreeFluid> fluid_settings_;
-  std::unique_ptr<fluid_synth_t, FreeFluid> synth_;
-  std::unique_ptr<fluid_player_t, FreeFluid> player_;  // ticks inside render_midi: changed only unhooked
-  bool synth_failed_ = false;
+  std::unique_ptr<MusicRenderer> renderer_;
+  bool renderer_failed_ = false;
+  // The tune on the music stream and its next frame, the audio thread's while hooked.
+  std::shared_ptr<Tune> tune_;
+  const Music* tune_of_ = nullptr;
+  std::size_t position_ = 0;
   bool hooked_ = false;
-  int out_channels_ = 2;
+  SDL_AudioDeviceID device_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace tk

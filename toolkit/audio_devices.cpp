@@ -27,7 +27,9 @@ class EffectDevice : public MediaDevice {
   }
   // A sample always starts at its beginning; the game never asks for another place.
   void play(long) override {
-    if (chunk_ != nullptr && audio_.ready()) Mix_PlayChannel(channel_, chunk_, 0);
+    if (chunk_ == nullptr || !audio_.ready()) return;
+    audio_.resume();
+    Mix_PlayChannel(channel_, chunk_, 0);
   }
   void stop() override {
     if (playing()) Mix_HaltChannel(channel_);
@@ -71,10 +73,12 @@ class MusicDevice : public MediaDevice {
       started = audio_.play_midi(*music_);
     } else {
       audio_.stop_midi();
+      audio_.resume();
       started = Mix_PlayMusic(music_->music, 0) == 0;
     }
     if (!started) {
       if (audio_.music_owner() == this) audio_.set_music_owner(nullptr);
+      audio_.pause_if_silent();
       return;
     }
     audio_.set_music_owner(this);
@@ -95,6 +99,7 @@ class MusicDevice : public MediaDevice {
     if (!audio_.ready()) return;
     Mix_HaltMusic();
     audio_.stop_midi();
+    audio_.pause_if_silent();
   }
   bool playing() const override {
     if (music_ == nullptr || !audio_.ready() || audio_.music_owner() != this) return false;

@@ -2,7 +2,7 @@
 // plays in real time), offscreen Qt unless QT_QPA_PLATFORM says otherwise. Prints one line per figure.
 //
 //   kostrave_measure            every figure, each measured in a fresh process of its own
-//   kostrave_measure FIGURE     one of: ticks ending title stopwait memory key bgm startup
+//   kostrave_measure FIGURE     one of: ticks ending title stopwait memory key bgm startup play blink
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -271,23 +272,130 @@ int measure_ending() {
   return 0;
 }
 
-int measure_title() {
-  RealGame g;
-  if (!g.boot_to_title()) return 1;
-  run_for(1000);
+// Files in the render cache now: none on a machine's first run.
+int cached_renders() {
+  const char* xdg = getenv("XDG_CACHE_HOME");
+  if (xdg == nullptr) return -1;
+  std::error_code ec;
+  int n = 0;
+  for (std::filesystem::directory_iterator it(std::string(xdg) + "/kostrave", ec), end; !ec && it != end;
+       it.increment(ec))
+    ++n;
+  return n;
+}
+
+// CPU of the whole process over ms of the event loop, in % of one core.
+double cpu_over(int ms) {
   const double cpu0 = cpu_s();
   const long long t0 = now_ns();
-  run_for(10000);
-  const double pct = 100 * (cpu_s() - cpu0) / ((now_ns() - t0) / 1e9);
-  std::printf("cpu idle on the title: %.2f %% of one core  [10 s, title music playing]\n", pct);
-  // The same with the music switched off from the menu: what is left besides the synthesizer.
+  run_for(ms);
+  return 100 * (cpu_s() - cpu0) / ((now_ns() - t0) / 1e9);
+}
+
+// Runs until the tunes' one-time renders are over (a second under 3 % of a core); the seconds it took.
+double settle() {
+  const long long t0 = now_ns();
+  while (cpu_over(1000) > 3 && now_ns() - t0 < 90e9) {
+  }
+  return (now_ns() - t0) / 1e9;
+}
+
+// Proportional and resident set sizes of this process, in MB.
+std::pair<double, double> pss_rss_mb() {
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string line;
+  double pss = -1, rss = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pss:", 0) == 0) pss = std::stol(line.substr(4)) / 1024.0;
+    if (line.rfind("Rss:", 0) == 0) rss = std::stol(line.substr(4)) / 1024.0;
+  }
+  return {pss, rss};
+}
+
+int measure_title() {
+  const int cached = cached_renders();
+  const double cpu_boot = cpu_s();
+  RealGame g;
+  if (!g.boot_to_title()) return 1;
+  // A first run renders every tune once (the title's first) on the worker; the figure is what follows.
+  const double boot = cpu_s() - cpu_boot;
+  const double c0 = cpu_s();
+  const double settled = settle();
+  const double renders = cpu_s() - c0;
+  const double pct = cpu_over(20000);
+  std::printf(
+      "cpu idle on the title: %.2f %% of one core  [20 s, title music playing; %d renders cached before: "
+      "start-up took %.2f s of cpu, then %.2f s of cpu in the %.0f s the renders took]\n",
+      pct, cached, boot, renders, settled);
+  // The same with the music switched off from the menu: what is left besides the music.
   g.f.mnb_mci_Click(0);
   run_for(1000);
-  const double cpu1 = cpu_s();
-  const long long t1 = now_ns();
-  run_for(10000);
-  std::printf("cpu idle on the title, music off: %.2f %% of one core  [10 s]\n",
-              100 * (cpu_s() - cpu1) / ((now_ns() - t1) / 1e9));
+  std::printf("cpu idle on the title, music off: %.2f %% of one core  [20 s]\n", cpu_over(20000));
+  // What is left without the prompt's blink: the event loop and the audio thread, paused.
+  g.f.tim_title.set_enabled(false);
+  run_for(1000);
+  std::printf("cpu idle on the title, music off, the blink stopped: %.2f %% of one core  [10 s]\n",
+              cpu_over(10000));
+  return 0;
+}
+
+// Play with its music and a key every 200 ms (Left and Right in turn), over 20 s.
+int measure_play() {
+  RealGame g;
+  if (!g.boot_to_title()) return 1;
+  settle();
+  if (!g.title_to_play()) return 1;
+  run_for(2000);
+  QWidget* top = g.f.win.top_widget();
+  const double cpu0 = cpu_s();
+  const long long t0 = now_ns();
+  for (int i = 0; i < 100; ++i) {
+    const Qt::Key key = i % 2 == 0 ? Qt::Key_Left : Qt::Key_Right;
+    QCoreApplication::postEvent(top->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(top->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    run_for(200);
+  }
+  std::printf("cpu during play, music on, a key every 200 ms: %.2f %% of one core  [20 s]\n",
+              100 * (cpu_s() - cpu0) / ((now_ns() - t0) / 1e9));
+  return 0;
+}
+
+// From the title's first paint to the first blink of its prompt; then the next periods.
+class TitlePaintWatch : public QObject {
+ public:
+  TitlePaintWatch(QWidget* top, const Form1& f) : top_(top), f_(f) { top_->installEventFilter(this); }
+  long long painted_at = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == top_ && e->type() == QEvent::Paint && painted_at < 0 && f_.pic_title.visible())
+      painted_at = now_ns();
+    return false;
+  }
+
+ private:
+  QWidget* top_;
+  const Form1& f_;
+};
+
+int measure_blink() {
+  RealGame g;
+  std::vector<long long> toggles;
+  bool shown = false;
+  g.f.tim_title.create(g.sys, g.f.tim_title.interval(), [&] {
+    g.f.tim_title_Timer();
+    if (g.f.lbl_title[0].visible() != shown) {
+      shown = !shown;
+      toggles.push_back(now_ns());
+    }
+  });
+  TitlePaintWatch watch(g.f.win.top_widget(), g.f);
+  if (!g.boot_to_title()) return 1;
+  run_until([&] { return toggles.size() >= 4; }, 10000);
+  if (watch.painted_at < 0 || toggles.size() < 4) return std::fprintf(stderr, "no title blink seen\n"), 1;
+  std::printf("title painted to its first blink: %.1f ms; the next three %.1f, %.1f, %.1f ms  [target 500]\n",
+              (toggles[0] - watch.painted_at) / 1e6, (toggles[1] - toggles[0]) / 1e6,
+              (toggles[2] - toggles[1]) / 1e6, (toggles[3] - toggles[2]) / 1e6);
   return 0;
 }
 
@@ -316,14 +424,16 @@ int measure_stopwait() {
 int measure_memory() {
   RealGame g;
   if (!g.boot_to_title()) return 1;
-  run_for(2000);
-  const long title = status_kb("VmRSS");
+  settle();
+  run_for(1000);
+  const auto [title_pss, title_rss] = pss_rss_mb();
   if (!g.title_to_play()) return 1;
   run_for(3000);
+  const auto [play_pss, play_rss] = pss_rss_mb();
   std::printf(
-      "resident memory on the play screen: %.1f MB  [VmRSS; anon %.1f MB, file %.1f MB; title %.1f MB]\n",
-      status_kb("VmRSS") / 1024.0, status_kb("RssAnon") / 1024.0, status_kb("RssFile") / 1024.0,
-      title / 1024.0);
+      "resident memory on the title: %.1f MB, PSS %.1f MB; on the play screen %.1f MB, PSS %.1f MB  [anon %.1f "
+      "MB, file %.1f MB in play]\n",
+      title_rss, title_pss, play_rss, play_pss, status_kb("RssAnon") / 1024.0, status_kb("RssFile") / 1024.0);
   return 0;
 }
 
@@ -456,7 +566,8 @@ const std::map<std::string, int (*)()>& figures() {
   static const std::map<std::string, int (*)()> all = {
       {"ticks", measure_ticks},       {"ending", measure_ending},   {"title", measure_title},
       {"stopwait", measure_stopwait}, {"memory", measure_memory},   {"key", measure_key},
-      {"bgm", measure_bgm},           {"startup", measure_startup},
+      {"bgm", measure_bgm},           {"startup", measure_startup}, {"play", measure_play},
+      {"blink", measure_blink},
   };
   return all;
 }
@@ -464,7 +575,8 @@ const std::map<std::string, int (*)()>& figures() {
 // Each figure in a process of its own, so that one cannot colour another (memory above all).
 int measure_all(const char* self) {
   int failed = 0;
-  for (const char* name : {"ticks", "stopwait", "title", "ending", "startup", "memory", "key", "bgm"}) {
+  for (const char* name :
+       {"ticks", "stopwait", "title", "title", "ending", "startup", "memory", "key", "bgm", "play", "blink"}) {
     std::fflush(stdout);
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(self), const_cast<char*>(name), nullptr};
@@ -486,7 +598,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return measure_all(argv[0]);
   const auto it = figures().find(argv[1]);
   if (it == figures().end()) {
-    std::fprintf(stderr, "usage: %s [ticks|ending|title|stopwait|memory|key|bgm|startup]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [ticks|ending|title|stopwait|memory|key|bgm|startup|play|blink]\n", argv[0]);
     return 2;
   }
   if (it->first == "startup") return it->second();
