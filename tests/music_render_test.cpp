@@ -1,5 +1,7 @@
 // Tunes rendered ahead on the worker: the samples are those live play gives, whatever the cache holds,
 // and the worker stops cleanly whatever it is doing.
+#include "toolkit/music_render.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +19,6 @@
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
 #include "toolkit/media_length.h"
-#include "toolkit/music_render.h"
 #include "toolkit/render_cache.h"
 
 namespace fs = std::filesystem;
@@ -47,8 +48,8 @@ std::vector<std::int16_t> live(const tk::RenderSpec& spec, const std::string& mi
   fluid_player_play(player);
   std::vector<std::int16_t> out(frames * spec.channels, 0);
   for (std::size_t at = 0; at < frames; at += 1024)
-    tk::write_frames(s->synth, out.data() + at * spec.channels, static_cast<int>(std::min<std::size_t>(1024, frames - at)),
-                     spec.channels);
+    tk::write_frames(s->synth, out.data() + at * spec.channels,
+                     static_cast<int>(std::min<std::size_t>(1024, frames - at)), spec.channels);
   delete_fluid_player(player);
   return out;
 }
@@ -56,8 +57,7 @@ std::vector<std::int16_t> live(const tk::RenderSpec& spec, const std::string& mi
 // The largest difference between a render and live play, sample by sample.
 int largest_difference(const tk::Tune& tune, const std::vector<std::int16_t>& want) {
   int most = 0;
-  for (std::size_t i = 0; i < want.size(); ++i)
-    most = std::max(most, std::abs(tune.data()[i] - want[i]));
+  for (std::size_t i = 0; i < want.size(); ++i) most = std::max(most, std::abs(tune.data()[i] - want[i]));
   return most;
 }
 

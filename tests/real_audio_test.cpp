@@ -118,7 +118,6 @@ class RealAudio : public testing::Test {
     unsetenv("SDL_DISKAUDIOFILE");
   }
 
-
   // A death test's child leaves without removing its own; the next run does (see tests/support/cleanup.h).
   std::unique_ptr<TempFolder> folder_;
   std::string dir_, saved_cache_;
@@ -394,7 +393,7 @@ TEST_F(RealAudio, TheDevicePlaysTheRenderAndTheLoopStartsItAgainFromItsStart) {
   ASSERT_EQ(tune->ready.load(), tune->frames);
   const std::int16_t* want = tune->data();
   const std::size_t length = 2 * 44100 * kMidiMs / 1000;  // samples, both channels
-  std::size_t lead = 0;  // the render's silent start
+  std::size_t lead = 0;                                   // the render's silent start
   while (lead < length && want[lead] == 0) ++lead;
   ASSERT_LT(lead, length) << "the render is silent";
   auto run_at = [&](std::size_t from) {

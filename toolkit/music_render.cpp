@@ -329,7 +329,8 @@ void MusicRenderer::scan(const std::string& folder) {
     const std::optional<long long> length = midi_length_ms(path);
     if (!length || !read_midi(path, midi)) continue;
     std::shared_ptr<Tune> probe = make_tune(std::move(midi), *length);
-    if (auto map = render_cache::map(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames)) {
+    if (auto map =
+            render_cache::map(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames)) {
       maps[probe->key] = std::move(map);
       continue;
     }

@@ -144,9 +144,8 @@ bool present(const std::string& dir, std::uint64_t key, int rate, int channels, 
   if (dir.empty()) return false;
   File in{std::fopen(file_for(dir, key).c_str(), "rb")};
   Header got{};
-  return in.f != nullptr &&
-         read_header(in.f, header_for(key, rate, channels, frames), got,
-                     frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t));
+  return in.f != nullptr && read_header(in.f, header_for(key, rate, channels, frames), got,
+                                        frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t));
 }
 
 bool write(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames,

@@ -431,7 +431,8 @@ int measure_memory() {
   run_for(3000);
   const auto [play_pss, play_rss] = pss_rss_mb();
   std::printf(
-      "resident memory on the title: %.1f MB, PSS %.1f MB; on the play screen %.1f MB, PSS %.1f MB  [anon %.1f "
+      "resident memory on the title: %.1f MB, PSS %.1f MB; on the play screen %.1f MB, PSS %.1f MB  [anon "
+      "%.1f "
       "MB, file %.1f MB in play]\n",
       title_rss, title_pss, play_rss, play_pss, status_kb("RssAnon") / 1024.0, status_kb("RssFile") / 1024.0);
   return 0;
@@ -575,8 +576,8 @@ const std::map<std::string, int (*)()>& figures() {
 // Each figure in a process of its own, so that one cannot colour another (memory above all).
 int measure_all(const char* self) {
   int failed = 0;
-  for (const char* name :
-       {"ticks", "stopwait", "title", "title", "ending", "startup", "memory", "key", "bgm", "play", "blink"}) {
+  for (const char* name : {"ticks", "stopwait", "title", "title", "ending", "startup", "memory", "key", "bgm",
+                           "play", "blink"}) {
     std::fflush(stdout);
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(self), const_cast<char*>(name), nullptr};
@@ -598,7 +599,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return measure_all(argv[0]);
   const auto it = figures().find(argv[1]);
   if (it == figures().end()) {
-    std::fprintf(stderr, "usage: %s [ticks|ending|title|stopwait|memory|key|bgm|startup|play|blink]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [ticks|ending|title|stopwait|memory|key|bgm|startup|play|blink]\n",
+                 argv[0]);
     return 2;
   }
   if (it->first == "startup") return it->second();
