@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/as_player.h"
+#include "tests/support/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +42,10 @@ struct stat status_of(const std::string& path) {
 class TextFile : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/kostrave-text-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
+    folder_ = std::make_unique<TempFolder>("text");
+    dir_ = folder_->path;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { folder_.reset(); }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static void put(const std::string& p, const std::string& contents) {
     std::ofstream(p, std::ios::binary) << contents;
@@ -62,6 +59,7 @@ class TextFile : public testing::Test {
     }
     return out;
   }
+  std::unique_ptr<TempFolder> folder_;
   std::string dir_;
 };
 
