@@ -13,7 +13,7 @@ namespace {
 
 int letter(char c) { return tk::vk::kA + (c - 'A'); }
 
-// Gives a sound file a length, shipping a stand-in file when the assets have none yet.
+// A game on its title, its jingles and effects short so that the title opens soon.
 class ShellTitle : public ::testing::Test {
  protected:
   Harness h;
