@@ -30,11 +30,12 @@ constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf3",
 };
 
-// The mixer calls these on its own thread, where no Mix_* call is allowed: they only wake the Qt loop, so
-// that a blocked wait() runs again and reads the channel's new state.
 // The one AudioSystem open, for the event thread's look after a sound has ended.
 AudioSystem* open_system = nullptr;
 
+// The mixer calls these on its own thread, where no Mix_* call is allowed: they only wake the Qt loop, so
+// that a blocked wait() runs again and reads the channel's new state, and the event thread pauses the
+// device if nothing sounds any more.
 void wake_event_loop() {
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(
