@@ -11,11 +11,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "toolkit/media_length.h"
 #include "toolkit/render_cache.h"
+#include "toolkit/text_file.h"
 
 namespace tk {
 
@@ -27,7 +26,6 @@ constexpr long long kTailMs = 1000;
 // from the tune's start. FluidSynth's output depends a little on how its writes are cut (notes that start
 // inside a write at 44.1 kHz come out a step apart), so the render cuts them as live play did.
 constexpr std::size_t kChunk = 1024;
-constexpr std::size_t kMaxMidiBytes = 16 << 20;
 
 std::atomic<std::uint64_t> next_tune_id{1};
 
@@ -36,15 +34,6 @@ std::atomic<std::uint64_t> next_tune_id{1};
 void one_openmp_thread() {
   using SetThreads = void (*)(int);
   if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
-
-bool read_midi(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  if (!in.read(head, 4) || std::string(head, 4) != "MThd") return false;
-  in.seekg(0);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return bytes.size() <= kMaxMidiBytes;
 }
 
 }  // namespace
@@ -133,10 +122,14 @@ bool MusicRenderer::usable() {
   return !synth_failed_;
 }
 
+std::size_t MusicRenderer::frames_for(long long length_ms) const {
+  return static_cast<std::size_t>((std::max(0LL, length_ms) + kTailMs) * spec_.rate / 1000);
+}
+
 std::shared_ptr<Tune> MusicRenderer::make_tune(std::string midi, long long length_ms) const {
   auto tune = std::make_shared<Tune>();
   tune->channels = spec_.channels;
-  tune->frames = static_cast<std::size_t>((std::max(0LL, length_ms) + kTailMs) * spec_.rate / 1000);
+  tune->frames = frames_for(length_ms);
   tune->samples.reset(new std::int16_t[tune->frames * tune->channels]);
   tune->key = render_cache::tune_key(midi, font_id_, spec_.rate, spec_.channels, tune->frames);
   tune->midi = std::move(midi);
@@ -325,16 +318,17 @@ void MusicRenderer::scan(const std::string& folder) {
   std::set<std::uint64_t> keys;
   std::map<std::uint64_t, std::shared_ptr<const render_cache::Mapping>> maps;
   for (const std::string& path : paths) {
-    std::string midi;
     const std::optional<long long> length = midi_length_ms(path);
-    if (!length || !read_midi(path, midi)) continue;
-    std::shared_ptr<Tune> probe = make_tune(std::move(midi), *length);
-    if (auto map =
-            render_cache::map(spec_.cache_dir, probe->key, spec_.rate, probe->channels, probe->frames)) {
-      maps[probe->key] = std::move(map);
+    const std::optional<std::string> midi = read_file(path, kMaxMidiBytes);
+    if (!length || !midi) continue;
+    // Only its key and length: the tune's samples are made when it is rendered.
+    const std::size_t frames = frames_for(*length);
+    const std::uint64_t key = render_cache::tune_key(*midi, font_id_, spec_.rate, spec_.channels, frames);
+    if (auto map = render_cache::map(spec_.cache_dir, key, spec_.rate, spec_.channels, frames)) {
+      maps[key] = std::move(map);
       continue;
     }
-    keys.insert(probe->key);
+    keys.insert(key);
     missing.push_back(path);
   }
   {
@@ -348,10 +342,10 @@ void MusicRenderer::scan(const std::string& folder) {
 }
 
 void MusicRenderer::prerender(const std::string& path) {
-  std::string midi;
   const std::optional<long long> length = midi_length_ms(path);
-  if (!length || !read_midi(path, midi)) return;
-  std::shared_ptr<Tune> tune = make_tune(std::move(midi), *length);
+  std::optional<std::string> midi = read_file(path, kMaxMidiBytes);
+  if (!length || !midi) return;
+  std::shared_ptr<Tune> tune = make_tune(std::move(*midi), *length);
   if (render_cache::present(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames)) {
     rendered(*tune);
     return;

@@ -118,6 +118,7 @@ class MusicRenderer {
   // Under synth_mutex_.
   bool begin(Tune& tune);  // the synthesizer from its reset state, playing tune from its start
   void render_to(Tune& tune, std::size_t upto);
+  std::size_t frames_for(long long length_ms) const;  // a tune's rendered length
   std::shared_ptr<Tune> make_tune(std::string midi, long long length_ms) const;
   void rendered(const Tune& tune);
   static void use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map);
