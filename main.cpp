@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "shell/form1.h"
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 #include "windows/form4.h"
 
 namespace {

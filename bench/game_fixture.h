@@ -7,7 +7,7 @@
 
 #include "shell/form1.h"
 #include "tests/support/folders.h"
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 namespace bench {
 

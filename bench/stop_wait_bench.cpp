@@ -9,7 +9,7 @@
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
 #include "toolkit/media.h"
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 # game folder, but not one written with its folder (<SDL2/SDL.h>) or one in /usr/include (<fluidsynth.h>).
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 set(faults "")
+# check(folder pattern what [file name regex left out])
 function(check folder pattern what)
   file(GLOB files "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  if(ARGC GREATER 3)
+    list(FILTER files EXCLUDE REGEX "${ARGV3}")
+  endif()
   foreach(f IN LISTS files)
     file(STRINGS "${f}" hits REGEX "${pattern}")
     foreach(hit IN LISTS hits)
@@ -14,13 +18,21 @@ function(check folder pattern what)
   set(faults "${faults}" PARENT_SCOPE)
 endfunction()
 
-set(platform_header "^[ \t]*#[ \t]*include[ \t]*[<\"](Q|SDL|fluidsynth|toolkit/native\\.h|toolkit/audio\\.h)")
+set(include "^[ \t]*#[ \t]*include[ \t]*")
 foreach(game_folder shell floor sound ranking windows)
-  check(${game_folder} "${platform_header}" "game code sees no Qt or SDL")
+  check(${game_folder} "${include}[<\"](Q|SDL|fluidsynth)" "game code sees no Qt or SDL")
+  check(${game_folder} "${include}\"toolkit/(qt|audio|virtual)/" "game code sees only the toolkit's interface")
 endforeach()
 check(windows "^[ \t]*#[ \t]*include[ \t]*\"shell/" "the small windows are given what they use")
-check(toolkit "^[ \t]*#[ \t]*include[ \t]*\"(shell|floor|sound|ranking|windows)/"
-      "the toolkit knows nothing of the game")
+foreach(room toolkit toolkit/qt toolkit/audio toolkit/virtual)
+  check(${room} "${include}\"(shell|floor|sound|ranking|windows)/" "the toolkit knows nothing of the game")
+endforeach()
+# The interface is neutral, and the backends see it, never each other. The one exception is the real
+# platform, which is where the Qt loop and the sound device meet (toolkit/qt/real_platform.cpp).
+check(toolkit "${include}\"toolkit/(qt|audio|virtual)/" "the interface knows no backend")
+check(toolkit/audio "${include}\"toolkit/(qt|virtual)/" "a backend sees only the interface")
+check(toolkit/virtual "${include}\"toolkit/(qt|audio)/" "a backend sees only the interface")
+check(toolkit/qt "${include}\"toolkit/(audio|virtual)/" "a backend sees only the interface" "/real_platform\\.cpp$")
 
 if(faults)
   list(JOIN faults "\n" text)

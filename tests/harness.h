@@ -12,7 +12,7 @@
 
 #include "shell/form1.h"
 #include "tests/support/folders.h"
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 struct HarnessOptions {
   std::uint32_t seed = 1;

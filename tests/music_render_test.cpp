@@ -1,6 +1,6 @@
 // Tunes rendered ahead on the worker: the samples are those live play gives, whatever the cache holds,
 // and the worker stops cleanly whatever it is doing.
-#include "toolkit/music_render.h"
+#include "toolkit/audio/music_render.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,8 +18,8 @@
 
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
+#include "toolkit/audio/render_cache.h"
 #include "toolkit/media_length.h"
-#include "toolkit/render_cache.h"
 
 namespace fs = std::filesystem;
 

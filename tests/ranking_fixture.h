@@ -12,7 +12,7 @@
 
 #include "tests/harness.h"
 #include "toolkit/keys.h"
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 struct RankEntry {
   std::string name;

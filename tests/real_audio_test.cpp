@@ -19,11 +19,11 @@
 
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
+#include "toolkit/audio/music_render.h"
 #include "toolkit/media.h"
 #include "toolkit/media_length.h"
-#include "toolkit/music_render.h"
-#include "toolkit/real_platform.h"
-#include "toolkit/virtual_platform.h"
+#include "toolkit/qt/real_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 namespace fs = std::filesystem;
 

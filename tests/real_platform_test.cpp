@@ -1,5 +1,5 @@
 // The real platform's event pump, timers and exits, on Qt's own loop in real time (kept short).
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 
 #include <gtest/gtest.h>
 

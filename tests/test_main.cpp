@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "tests/support/headless.h"
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 
 int main(int argc, char** argv) {
   HeadlessEnvironment headless;

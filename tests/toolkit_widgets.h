@@ -13,7 +13,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/picture.h"
 #include "toolkit/surface.h"
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 #include "toolkit/window.h"
 
 namespace widgets_test {

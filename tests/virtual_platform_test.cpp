@@ -1,5 +1,5 @@
 // The contracts of timers, waits and channels on the virtual clock; the game's pacing rests on them.
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media_length.h"
+#include "toolkit/media_length.h"
 
 #include <algorithm>
 #include <cstdint>

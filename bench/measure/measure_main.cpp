@@ -35,7 +35,7 @@
 #include "tests/support/headless.h"
 #include "toolkit/keys.h"
 #include "toolkit/media_length.h"
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #include "tests/support/fatal_message.h"
 
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 std::string fatal_message_of(const std::function<void()>& fn) {
   try {

@@ -1,4 +1,4 @@
-#include "toolkit/virtual_platform.h"
+#include "toolkit/virtual/virtual_platform.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/audio/music_render.h"
 #include "toolkit/media.h"
-#include "toolkit/music_render.h"
 
 namespace tk {
 

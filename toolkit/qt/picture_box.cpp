@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "toolkit/controls.h"
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/window.h"
 
 namespace tk {

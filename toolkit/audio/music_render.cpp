@@ -1,4 +1,4 @@
-#include "toolkit/music_render.h"
+#include "toolkit/audio/music_render.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "toolkit/audio/render_cache.h"
 #include "toolkit/media_length.h"
-#include "toolkit/render_cache.h"
 #include "toolkit/text_file.h"
 
 namespace tk {

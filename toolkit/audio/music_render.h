@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/render_cache.h"
+#include "toolkit/audio/render_cache.h"
 
 namespace tk {
 

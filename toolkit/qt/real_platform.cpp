@@ -1,4 +1,4 @@
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <utility>
 
-#include "toolkit/audio.h"
+#include "toolkit/audio/audio.h"
 #include "toolkit/shown_text.h"
 
 namespace tk {

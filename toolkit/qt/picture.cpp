@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/native.h"
 #include "toolkit/platform.h"
+#include "toolkit/qt/native.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "toolkit/render_cache.h"
+#include "toolkit/audio/render_cache.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

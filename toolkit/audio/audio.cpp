@@ -1,4 +1,4 @@
-#include "toolkit/audio.h"
+#include "toolkit/audio/audio.h"
 
 #include <SDL.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/alsa_quiet.h"
+#include "toolkit/audio/alsa_quiet.h"
+#include "toolkit/audio/render_cache.h"
 #include "toolkit/media_length.h"
-#include "toolkit/render_cache.h"
 #include "toolkit/shown_text.h"
 #include "toolkit/text_file.h"
 

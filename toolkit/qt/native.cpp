@@ -1,4 +1,4 @@
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 
 namespace tk::native {
 

@@ -15,7 +15,7 @@
 #include <QWindow>
 #include <type_traits>
 
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 
 namespace tk {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "toolkit/audio.h"
+#include "toolkit/audio/audio.h"
 
 namespace tk {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 
 namespace tk {
 

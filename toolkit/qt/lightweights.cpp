@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "toolkit/controls.h"
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/window.h"
 
 namespace tk {

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "toolkit/native.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/window.h"
 
 namespace tk {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/real_platform.h"
+#include "toolkit/qt/real_platform.h"
 #include "toolkit/shown_text.h"
 
 namespace tk {

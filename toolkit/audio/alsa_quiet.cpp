@@ -1,4 +1,4 @@
-#include "toolkit/alsa_quiet.h"
+#include "toolkit/audio/alsa_quiet.h"
 
 #include <dlfcn.h>
 
