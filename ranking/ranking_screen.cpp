@@ -80,15 +80,16 @@ void Form1::prog_ranking() {
   prog_rankingread();
 
   // The previous visit's new entry loses its frame (rankin reads 0 before the first visit: harmless).
-  if (rankin < 5) lbl_rankdata[rankin].set_border(false);
+  if (rankin < kv::rank_rows) lbl_rankdata[rankin].set_border(false);
 
   // The smallest index whose score the game beats; an equal score stays below.
-  rankin = 5;
-  for (int n = 4; n >= 0; --n) {
+  rankin = kv::rank_rows;
+  for (int n = kv::rank_rows - 1; n >= 0; --n) {
     if (score > rankscore[n]) rankin = n;
   }
-  if (rankin < 4) {
-    for (int i = 3; i >= rankin; --i) {
+  // From rankin on, the rows move down one and the last drops out.
+  if (rankin < kv::rank_rows - 1) {
+    for (int i = kv::rank_rows - 2; i >= rankin; --i) {
       rankname[i + 1] = rankname[i];
       rankscore[i + 1] = rankscore[i];
       rankstage[i + 1] = rankstage[i];
@@ -96,7 +97,7 @@ void Form1::prog_ranking() {
   }
 
   lbl_ranking[10].set_visible(false);
-  if (rankin < 5) {
+  if (rankin < kv::rank_rows) {
     rankname[rankin] = "AAAA";
     rankscore[rankin] = score;
     rankstage[rankin] = stage > 5 ? "CLEAR!" : kv::hex_digit(stage + 1);
@@ -118,10 +119,10 @@ void Form1::prog_ranking() {
     }
   }
 
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     lbl_rankdata[i].set_caption(rankname[i]);
-    lbl_rankdata[i + 5].set_caption(kv::score_text(rankscore[i]));
-    lbl_rankdata[i + 10].set_caption(rankstage[i]);
+    lbl_rankdata[i + kv::rank_rows].set_caption(kv::score_text(rankscore[i]));
+    lbl_rankdata[i + 2 * kv::rank_rows].set_caption(rankstage[i]);
   }
 
   pic_ranking.set_visible(true);
