@@ -72,7 +72,7 @@ class Form1 {
   tk::PictureStore pic_flash[2];
   tk::Timer tim_bgmcheck;
   tk::MediaChannel mmc_bgm;
-  tk::MediaChannel mmc_gamese[6];
+  tk::MediaChannel mmc_gamese[tk::kEffectChannels];
   tk::PictureStore pic_charadata[2];
   tk::PictureBox pic_gamewin;
   tk::PictureBox pic_ranking;
