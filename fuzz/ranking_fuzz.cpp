@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     const RankingTable& table = std::get<RankingTable>(parsed);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kv::rank_rows; ++i) {
       check(table.scores[i] >= 0);
       check(is_stage(table.stages[i]));
       check(table.names[i].find('\n') == std::string::npos);

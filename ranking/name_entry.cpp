@@ -6,7 +6,7 @@
 #include "toolkit/keys.h"
 
 void Form1::prog_inputname(int kc) {
-  if (rankin >= 5) return;
+  if (rankin >= kv::rank_rows) return;
   const int old_x = chara_x;
   const int old_y = chara_y;
 

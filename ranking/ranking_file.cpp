@@ -53,7 +53,7 @@ void Form1::prog_rankingread() {
   const std::variant<RankingTable, std::string> parsed = parse_ranking(head.data, head.cut);
   if (const auto* message = std::get_if<std::string>(&parsed)) sys.fatal(*message);
   const RankingTable& table = std::get<RankingTable>(parsed);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     rankname[i] = table.names[i];
     rankscore[i] = table.scores[i];
     rankstage[i] = table.stages[i];
@@ -62,9 +62,9 @@ void Form1::prog_rankingread() {
 
 void Form1::prog_rankingsave() {
   // A visit that ranked nobody in leaves the file untouched.
-  if (rankin >= 5) return;
+  if (rankin >= kv::rank_rows) return;
   RankingTable table;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     table.names[i] = rankname[i];
     table.scores[i] = rankscore[i];
     table.stages[i] = rankstage[i];

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kFileName = "ranking.txt";
-constexpr int kValues = 15;
+constexpr int kValues = 3 * kv::rank_rows;  // name, score and stage of each row
 
 std::string_view trim_blanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
@@ -65,7 +65,7 @@ std::variant<RankingTable, std::string> parse_ranking(std::string_view head, boo
   }
 
   RankingTable table;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     const int name_line = 3 * i + 1;
     // Names are kept exactly as stored, blanks included, so that "AB  " comes back as it was saved.
     table.names[i] = std::string(lines[3 * i]);
@@ -88,7 +88,7 @@ std::variant<RankingTable, std::string> parse_ranking(std::string_view head, boo
 
 std::string ranking_text(const RankingTable& table) {
   std::string text;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     text += table.names[i] + "\r\n";
     text += std::to_string(table.scores[i]) + "\r\n";
     text += table.stages[i] + "\r\n";

@@ -6,11 +6,13 @@
 #include <string_view>
 #include <variant>
 
+#include "shell/codes.h"
+
 // The five entries, best first: each name as stored, the score in hundreds, the stage "1".."6" or "CLEAR!".
 struct RankingTable {
-  std::string names[5];
-  int scores[5] = {};
-  std::string stages[5];
+  std::string names[kv::rank_rows];
+  int scores[kv::rank_rows] = {};
+  std::string stages[kv::rank_rows];
 
   friend bool operator==(const RankingTable&, const RankingTable&) = default;
 };

@@ -13,54 +13,56 @@ const tk::Font kLetter{"Century", 27.75, true, false};
 constexpr auto L = tk::Align::Left;
 constexpr auto C = tk::Align::Center;
 
-// Front to back: caption, left, top, width, height, font, colour, alignment, shown. The captions left
-// empty are written by every visit before the screen is shown.
-const tk::LabelSpec kLabels[30] = {
-    {"SCORE RANKING", 120, 960, 7455, 375, kLine, kv::highlight_text, C, true},  // lbl_ranking(0)
-    {"NAME", 1800, 1560, 1095, 375, kHeading, kv::yellow, L, true},              // lbl_ranking(6) to (8)
-    {"SCORE", 3480, 1560, 1095, 375, kHeading, kv::yellow, L, true},
-    {"STAGE", 5400, 1560, 1095, 375, kHeading, kv::yellow, L, true},
-    {"1", 1440, 1920, 375, 375, kLine, kv::yellow, C, true},  // lbl_ranking(1) to (5)
-    {"2", 1440, 2400, 375, 375, kLine, kv::yellow, C, true},
-    {"3", 1440, 2880, 375, 375, kLine, kv::yellow, C, true},
-    {"4", 1440, 3360, 375, 375, kLine, kv::yellow, C, true},
-    {"5", 1440, 3840, 375, 375, kLine, kv::yellow, C, true},
-    {"", 1920, 1920, 1095, 375, kLine, kv::highlight_text, L, true},  // lbl_rankdata(0) to (14)
-    {"", 1920, 2400, 1095, 375, kLine, kv::highlight_text, L, true},
-    {"", 1920, 2880, 1095, 375, kLine, kv::highlight_text, L, true},
-    {"", 1920, 3360, 1095, 375, kLine, kv::highlight_text, L, true},
-    {"", 1920, 3840, 1095, 375, kLine, kv::highlight_text, L, true},
-    {"", 3600, 1920, 1575, 375, kLine, kv::highlight_text, L, true},
-    {"", 3600, 2400, 1575, 375, kLine, kv::highlight_text, L, true},
-    {"", 3600, 2880, 1695, 375, kLine, kv::highlight_text, L, true},
-    {"", 3600, 3360, 1695, 375, kLine, kv::highlight_text, L, true},
-    {"", 3600, 3840, 1695, 375, kLine, kv::highlight_text, L, true},
-    {"", 5160, 1920, 1335, 375, kLine, kv::highlight_text, C, true},
-    {"", 5160, 2400, 1335, 375, kLine, kv::highlight_text, C, true},
-    {"", 5160, 2880, 1335, 375, kLine, kv::highlight_text, C, true},
-    {"", 5160, 3360, 1335, 375, kLine, kv::highlight_text, C, true},
-    {"", 5160, 3840, 1335, 375, kLine, kv::highlight_text, C, true},
-    {"", 120, 4680, 7455, 375, kLine, kv::highlight_text, C, true},     // lbl_ranking(9)
-    {"A", 2760, 5040, 615, 615, kLetter, kv::highlight_text, C, true},  // lbl_inputname(0) to (3)
-    {"A", 3360, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
-    {"A", 3960, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
-    {"A", 4560, 5040, 615, 615, kLetter, kv::highlight_text, C, true},
-    {"", 240, 5160, 7455, 375, kLine, kv::highlight_text, C, false},  // lbl_ranking(10)
+// The screen's three arrays of labels: lbl_ranking, lbl_rankdata, lbl_inputname.
+enum Group { ranking, rankdata, inputname };
+
+// A label of the screen: its array, its index there, and its layout (caption, left, top, width, height,
+// font, colour, alignment, shown).
+struct RankingLabel {
+  Group group;
+  int index;
+  tk::LabelSpec spec;
+};
+
+// Front to back. The captions left empty are written by every visit before the screen is shown.
+const RankingLabel kLabels[] = {
+    {ranking, 0, {"SCORE RANKING", 120, 960, 7455, 375, kLine, kv::highlight_text, C, true}},
+    {ranking, 6, {"NAME", 1800, 1560, 1095, 375, kHeading, kv::yellow, L, true}},
+    {ranking, 7, {"SCORE", 3480, 1560, 1095, 375, kHeading, kv::yellow, L, true}},
+    {ranking, 8, {"STAGE", 5400, 1560, 1095, 375, kHeading, kv::yellow, L, true}},
+    {ranking, 1, {"1", 1440, 1920, 375, 375, kLine, kv::yellow, C, true}},
+    {ranking, 2, {"2", 1440, 2400, 375, 375, kLine, kv::yellow, C, true}},
+    {ranking, 3, {"3", 1440, 2880, 375, 375, kLine, kv::yellow, C, true}},
+    {ranking, 4, {"4", 1440, 3360, 375, 375, kLine, kv::yellow, C, true}},
+    {ranking, 5, {"5", 1440, 3840, 375, 375, kLine, kv::yellow, C, true}},
+    {rankdata, 0, {"", 1920, 1920, 1095, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 1, {"", 1920, 2400, 1095, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 2, {"", 1920, 2880, 1095, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 3, {"", 1920, 3360, 1095, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 4, {"", 1920, 3840, 1095, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 5, {"", 3600, 1920, 1575, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 6, {"", 3600, 2400, 1575, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 7, {"", 3600, 2880, 1695, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 8, {"", 3600, 3360, 1695, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 9, {"", 3600, 3840, 1695, 375, kLine, kv::highlight_text, L, true}},
+    {rankdata, 10, {"", 5160, 1920, 1335, 375, kLine, kv::highlight_text, C, true}},
+    {rankdata, 11, {"", 5160, 2400, 1335, 375, kLine, kv::highlight_text, C, true}},
+    {rankdata, 12, {"", 5160, 2880, 1335, 375, kLine, kv::highlight_text, C, true}},
+    {rankdata, 13, {"", 5160, 3360, 1335, 375, kLine, kv::highlight_text, C, true}},
+    {rankdata, 14, {"", 5160, 3840, 1335, 375, kLine, kv::highlight_text, C, true}},
+    {ranking, 9, {"", 120, 4680, 7455, 375, kLine, kv::highlight_text, C, true}},
+    {inputname, 0, {"A", 2760, 5040, 615, 615, kLetter, kv::highlight_text, C, true}},
+    {inputname, 1, {"A", 3360, 5040, 615, 615, kLetter, kv::highlight_text, C, true}},
+    {inputname, 2, {"A", 3960, 5040, 615, 615, kLetter, kv::highlight_text, C, true}},
+    {inputname, 3, {"A", 4560, 5040, 615, 615, kLetter, kv::highlight_text, C, true}},
+    {ranking, 10, {"", 240, 5160, 7455, 375, kLine, kv::highlight_text, C, false}},
 };
 
 }  // namespace
 
 void Form1::build_ranking() {
-  // The label of each row of kLabels.
-  tk::Label* const labels[30] = {
-      &lbl_ranking[0],   &lbl_ranking[6],   &lbl_ranking[7],   &lbl_ranking[8],   &lbl_ranking[1],
-      &lbl_ranking[2],   &lbl_ranking[3],   &lbl_ranking[4],   &lbl_ranking[5],   &lbl_rankdata[0],
-      &lbl_rankdata[1],  &lbl_rankdata[2],  &lbl_rankdata[3],  &lbl_rankdata[4],  &lbl_rankdata[5],
-      &lbl_rankdata[6],  &lbl_rankdata[7],  &lbl_rankdata[8],  &lbl_rankdata[9],  &lbl_rankdata[10],
-      &lbl_rankdata[11], &lbl_rankdata[12], &lbl_rankdata[13], &lbl_rankdata[14], &lbl_ranking[9],
-      &lbl_inputname[0], &lbl_inputname[1], &lbl_inputname[2], &lbl_inputname[3], &lbl_ranking[10],
-  };
-  tk::create_labels(pic_ranking, labels, kLabels);
+  tk::Label* const arrays[] = {lbl_ranking, lbl_rankdata, lbl_inputname};  // in Group's order
+  for (const RankingLabel& row : kLabels) arrays[row.group][row.index].create(pic_ranking, row.spec);
 }
 
 void Form1::prog_ranking() {
@@ -80,15 +82,16 @@ void Form1::prog_ranking() {
   prog_rankingread();
 
   // The previous visit's new entry loses its frame (rankin reads 0 before the first visit: harmless).
-  if (rankin < 5) lbl_rankdata[rankin].set_border(false);
+  if (rankin < kv::rank_rows) lbl_rankdata[rankin].set_border(false);
 
   // The smallest index whose score the game beats; an equal score stays below.
-  rankin = 5;
-  for (int n = 4; n >= 0; --n) {
+  rankin = kv::rank_rows;
+  for (int n = kv::rank_rows - 1; n >= 0; --n) {
     if (score > rankscore[n]) rankin = n;
   }
-  if (rankin < 4) {
-    for (int i = 3; i >= rankin; --i) {
+  // From rankin on, the rows move down one and the last drops out.
+  if (rankin < kv::rank_rows - 1) {
+    for (int i = kv::rank_rows - 2; i >= rankin; --i) {
       rankname[i + 1] = rankname[i];
       rankscore[i + 1] = rankscore[i];
       rankstage[i + 1] = rankstage[i];
@@ -96,7 +99,7 @@ void Form1::prog_ranking() {
   }
 
   lbl_ranking[10].set_visible(false);
-  if (rankin < 5) {
+  if (rankin < kv::rank_rows) {
     rankname[rankin] = "AAAA";
     rankscore[rankin] = score;
     rankstage[rankin] = stage > 5 ? "CLEAR!" : kv::hex_digit(stage + 1);
@@ -118,10 +121,10 @@ void Form1::prog_ranking() {
     }
   }
 
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     lbl_rankdata[i].set_caption(rankname[i]);
-    lbl_rankdata[i + 5].set_caption(kv::score_text(rankscore[i]));
-    lbl_rankdata[i + 10].set_caption(rankstage[i]);
+    lbl_rankdata[i + kv::rank_rows].set_caption(kv::score_text(rankscore[i]));
+    lbl_rankdata[i + 2 * kv::rank_rows].set_caption(rankstage[i]);
   }
 
   pic_ranking.set_visible(true);

@@ -57,6 +57,10 @@ constexpr int cell = 480;
 // The floor is 9 by 9 cells, column x and row y from 0 to 8.
 constexpr bool on_floor(int x, int y) { return x >= 0 && x <= 8 && y >= 0 && y <= 8; }
 
+// The ranking keeps the five best games, best first: the rows of ranking.txt, of the table and of its
+// screen. rankin reads rank_rows when a game ranked nobody in.
+constexpr int rank_rows = 5;
+
 // Every removal caps the score here, and so does the stage clear's tally.
 constexpr int score_cap = 30000;
 

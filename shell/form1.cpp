@@ -45,7 +45,7 @@ void Form1::build_window() {
   pic_clear.create(win, {.width = 7680, .height = 6240, .back = tk::syscolor::kBtnFace, .visible = false});
 
   mmc_bgm.create(sys, tk::ChannelKind::Music, 0);
-  for (int k = 0; k < 6; ++k) mmc_gamese[k].create(sys, tk::ChannelKind::Effect, k);
+  for (int k = 0; k < tk::kEffectChannels; ++k) mmc_gamese[k].create(sys, tk::ChannelKind::Effect, k);
 }
 
 void Form1::build_timers() {

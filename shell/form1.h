@@ -39,7 +39,7 @@ class Form1 {
   int naranda_count = 0;
   int bonuswin_count = 0;
   std::int16_t flash_count = 0;
-  int score = 0;
+  int score = 0;  // in hundreds of points: every display appends "00"
   int stage = 0;
   int impact = 0;
   int cocktail = 0;
@@ -59,10 +59,10 @@ class Form1 {
   int area[9][9] = {};   // [column][row]
   int kieru[9][9] = {};  // [column][row]
   std::int16_t nextchara[4] = {};
-  std::string rankname[5];
-  std::string rankstage[5];  // "1".."6" or "CLEAR!"
+  std::string rankname[kv::rank_rows];
+  std::string rankstage[kv::rank_rows];  // "1".."6" or "CLEAR!"
   std::string inputchar;
-  int rankscore[5] = {};
+  int rankscore[kv::rank_rows] = {};  // in hundreds, as score
   int rankin = 0;
   std::int16_t bgmno = 0;
 
@@ -72,7 +72,7 @@ class Form1 {
   tk::PictureStore pic_flash[2];
   tk::Timer tim_bgmcheck;
   tk::MediaChannel mmc_bgm;
-  tk::MediaChannel mmc_gamese[6];
+  tk::MediaChannel mmc_gamese[tk::kEffectChannels];
   tk::PictureStore pic_charadata[2];
   tk::PictureBox pic_gamewin;
   tk::PictureBox pic_ranking;
@@ -120,7 +120,7 @@ class Form1 {
   tk::Shape shp_light[8];
   // ranking screen
   tk::Label lbl_ranking[11];
-  tk::Label lbl_rankdata[15];
+  tk::Label lbl_rankdata[3 * kv::rank_rows];  // the names, then the scores, then the stages
   tk::Label lbl_inputname[4];
   // ending
   tk::Label lbl_endingmes[14];
@@ -213,7 +213,7 @@ class Form1 {
   void prog_ranking();
   void prog_inputname(int kc);
   void prog_rankingread();  // ranking.txt into the table, or a fatal error
-  void prog_rankingsave();  // the table into ranking.txt (only while rankin < 5)
+  void prog_rankingsave();  // the table into ranking.txt (only while rankin < rank_rows)
 
   // Layout of each screen, built once by the constructor.
   void build_window();

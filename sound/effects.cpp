@@ -5,9 +5,11 @@
 #include "shell/form1.h"
 #include "shell/texts.h"
 
+static_assert(kv::se_select < tk::kEffectChannels, "every effect has a channel of its own");
+
 void Form1::prog_seset() {
   sys.chdir_program_folder();
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < tk::kEffectChannels; ++k) {
     mmc_gamese[k].command("close");
     mmc_gamese[k].set_file_name("se_" + kv::hex_digit(k) + ".wav");
     mmc_gamese[k].command("open");

@@ -82,7 +82,7 @@ TEST_F(RankingFileTest, SaveWritesFifteenCrLfLinesThatReadBackUnchanged) {
       {"....", 1, "1"},
       {"AAAA", 0, "2"},
   };
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     h.f.rankname[i] = entries[i].name;
     h.f.rankscore[i] = entries[i].score;
     h.f.rankstage[i] = entries[i].stage;
@@ -94,7 +94,7 @@ TEST_F(RankingFileTest, SaveWritesFifteenCrLfLinesThatReadBackUnchanged) {
             "AAAA\r\n0\r\n2\r\n");
   EXPECT_TRUE(stray_files().empty());
 
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kv::rank_rows; ++i) {
     h.f.rankname[i] = "?";
     h.f.rankscore[i] = -1;
     h.f.rankstage[i] = "?";
@@ -237,7 +237,7 @@ TEST_F(RankingFileTest, OddNamesAreShownAsStoredAndNeverCrash) {
   write_table(entries);
   finish_game(0, 0);
   EXPECT_EQ(table(), entries);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.f.lbl_rankdata[i].caption(), entries[i].name);
+  for (int i = 0; i < kv::rank_rows; ++i) EXPECT_EQ(h.f.lbl_rankdata[i].caption(), entries[i].name);
 }
 
 TEST_F(RankingFileTest, SaveThatFailsMidwayLeavesTheOldTableWhole) {

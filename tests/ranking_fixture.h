@@ -84,7 +84,8 @@ class RankingTest : public ::testing::Test {
 
   std::vector<RankEntry> table() const {
     std::vector<RankEntry> t;
-    for (int i = 0; i < 5; ++i) t.push_back({h.f.rankname[i], h.f.rankscore[i], h.f.rankstage[i]});
+    for (int i = 0; i < kv::rank_rows; ++i)
+      t.push_back({h.f.rankname[i], h.f.rankscore[i], h.f.rankstage[i]});
     return t;
   }
   std::vector<int> scores() const {

@@ -127,7 +127,7 @@ TEST_F(RankingNameEntryTest, WithoutRankInNoKeyDoesAnything) {
   EXPECT_EQ(h.f.chara_x, 0);
   EXPECT_EQ(h.f.chara_y, 1);
   EXPECT_EQ(boxes(), "AAAA");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.f.rankname[i], "N" + std::to_string(i) + "  ");
+  for (int i = 0; i < kv::rank_rows; ++i) EXPECT_EQ(h.f.rankname[i], "N" + std::to_string(i) + "  ");
   EXPECT_EQ(h.sys.media_log().size(), log0);
 }
 

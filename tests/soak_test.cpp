@@ -176,7 +176,7 @@ class SoakBot {
     if (f.block_count < 0 || f.block_count > 4) fail("block_count is " + std::to_string(f.block_count));
     if (f.cocktail < 0) fail("cocktail is " + std::to_string(f.cocktail));
     if (f.stage < 0 || f.stage > 6) fail("stage is " + std::to_string(f.stage));
-    if (f.scene == kv::scene_ranking && f.rankin < 5) {
+    if (f.scene == kv::scene_ranking && f.rankin < kv::rank_rows) {
       if (f.chara_x < 0 || f.chara_x > 3 || f.chara_y < 1 || f.chara_y > 28) {
         fail("the name cursor is at " + cell_name(f.chara_x, f.chara_y));
       }
@@ -241,7 +241,7 @@ class SoakBot {
     }
     if (f.scene == kv::scene_clear) ++cov.clears;
     if (f.scene == kv::scene_ending) ++cov.endings;
-    if (f.scene == kv::scene_ranking && f.rankin < 5) ++cov.rank_ins;
+    if (f.scene == kv::scene_ranking && f.rankin < kv::rank_rows) ++cov.rank_ins;
     if (f.scene == kv::scene_play) cov.deepest_stage = std::max(cov.deepest_stage, f.stage);
   }
 
@@ -327,7 +327,7 @@ class SoakBot {
         break;
       }
       case kv::scene_ranking:
-        if (f.rankin < 5 && chance(0.75)) {
+        if (f.rankin < kv::rank_rows && chance(0.75)) {
           press(chance(0.85) ? arrow() : vk::kA + uniform(0, 25));
         } else {
           press(vk::kZ);

@@ -12,8 +12,11 @@ constexpr int kModeNotOpen = 524;
 constexpr int kModeStop = 525;
 constexpr int kModePlay = 526;
 
+// The sample channels a platform offers beside the music stream, numbered from 0.
+constexpr int kEffectChannels = 6;
+
 enum class ChannelKind {
-  Effect,  // one of six sample channels
+  Effect,  // one of the kEffectChannels sample channels
   Music,   // the one music stream (MIDI, or a WAV jingle)
 };
 
@@ -35,7 +38,7 @@ class MediaChannel {
   MediaChannel(const MediaChannel&) = delete;
   MediaChannel& operator=(const MediaChannel&) = delete;
 
-  // index: 0..5 for effect channels, 0 for the music channel.
+  // index: 0 to kEffectChannels - 1 for effect channels, 0 for the music channel.
   void create(Platform& platform, ChannelKind kind, int index);
 
   // "open", "close", "play", "stop"; anything else is ignored.
