@@ -3,6 +3,8 @@
 // can line up three girls and shout. Screenshots of a failed test are kept; the failure names the folder.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -26,6 +28,7 @@
 
 #include "tests/harness.h"
 #include "tests/support/program_run.h"
+#include "toolkit/qt/real_platform.h"
 
 namespace {
 
@@ -786,6 +789,38 @@ TEST_F(E2eXvfb, MissingManualPictureStopsWhenTheHelpOpens) {
   ASSERT_TRUE(p.wait_for("title", 20000)) << "no title; shots in " << p.shots();
   p.key("ctrl+m");
   expect_fatal_box(p, "cannot load picture manual.jpg: file not found");
+}
+
+// With Wayland first in Qt's order but its plugin not installed, the program starts on the X server that
+// DISPLAY names (XWayland's, on a desktop), as Qt itself falls back to it.
+TEST_F(E2eXvfb, WithoutQtsWaylandPluginTheProgramStartsOnX) {
+  if (tk::qt_platform_plugin_found("wayland", 0, nullptr))
+    GTEST_SKIP() << "Qt's Wayland plugin is installed here, and would talk to the stand-in compositor";
+  ProgramFolder folder;
+  const TempFolder runtime("wayland");
+  // A compositor's socket that takes connections: enough for the check to count it as there.
+  const std::string socket_path = runtime.path + "/wayland-0";
+  const int compositor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(compositor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(compositor, 8), 0);
+  QProcess program;
+  start_program(program, folder,
+                program_environment("", {{"DISPLAY", x_->display()},
+                                         {"WAYLAND_DISPLAY", "wayland-0"},
+                                         {"XDG_RUNTIME_DIR", runtime.path},
+                                         {"KOSTRAVE_EXIT_AT_TITLE", "1"}}));
+  const bool finished = program.waitForFinished(20000);
+  if (!finished) program.kill();
+  program.waitForFinished(2000);
+  close(compositor);
+  const std::string errors = program.readAllStandardError().toStdString();
+  ASSERT_TRUE(finished) << errors;
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
 }
 
 }  // namespace

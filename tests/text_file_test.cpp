@@ -59,6 +59,8 @@ class TextFile : public testing::Test {
     }
     return out;
   }
+  // Two processes save at once while this one reads (blocked: a folder holds the temporary name).
+  void two_writes_at_once(bool blocked);
   std::unique_ptr<TempFolder> folder_;
   std::string dir_;
 };
@@ -178,10 +180,6 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
   put(path("plain"), "i am a file");
   fs::create_directory(path("ranking.txt"));  // a folder where the file should go: the rename fails
   put(path("ranking.txt/inside"), "kept");
-  put(path("scores.txt"), "old scores");
-  // Something in the way of the new file beside the old one (this works as root too, unlike chmod).
-  const std::string blocker = "scores.txt.tmp";
-  fs::create_directory(path(blocker));
   fs::create_symlink("loop", path("loop"));
   struct Case {
     std::string target;
@@ -191,7 +189,6 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
       {path("plain/ranking.txt"), "Not a directory"},
       {path("ranking.txt"), "Is a directory"},
       {path("nowhere/ranking.txt"), "No such file or directory"},
-      {path("scores.txt"), "Is a directory"},
       {path("loop"), "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
@@ -201,8 +198,7 @@ TEST_F(TextFile, FailedWriteSaysWhyAndLeavesEverythingAsItWas) {
   }
   EXPECT_EQ(tk::read_file(path("plain")), "i am a file");
   EXPECT_EQ(tk::read_file(path("ranking.txt/inside")), "kept");
-  EXPECT_EQ(tk::read_file(path("scores.txt")), "old scores");
-  EXPECT_EQ(strays({"plain", "ranking.txt", "scores.txt", blocker, "loop"}), std::vector<std::string>{});
+  EXPECT_EQ(strays({"plain", "ranking.txt", "loop"}), std::vector<std::string>{});
   EXPECT_EQ(fs::read_symlink(path("loop")), "loop");
   EXPECT_EQ(fs::directory_iterator(path("ranking.txt"))->path().filename(), "inside");
 }
@@ -301,6 +297,68 @@ TEST_F(TextFile, WriteRemovesWhatWritesCutShortLeftBehind) {
   for (const std::string& name : expected) EXPECT_TRUE(fs::exists(path(name))) << name;
 }
 
+// Whatever else holds the temporary name (a folder, a link of any kind, a pipe) is left as it is and the
+// save goes through under a name of its own, keeping the old file's mode, with nothing else left behind.
+TEST_F(TextFile, WriteGoesRoundWhatHoldsItsTemporaryName) {
+  // A ranking.txt.tmp that was a folder or a link blocked every save, and the message named ranking.txt.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;   // puts the thing in the way at the given path
+    std::function<void(const std::string&)> check;  // that it is still there as it was
+  };
+  const std::string aside = "aside";  // a folder of the case's own, outside it: what links point to
+  const Case cases[] = {
+      {"an empty folder", [](const std::string& p) { fs::create_directory(p); },
+       [](const std::string& p) { EXPECT_TRUE(fs::is_empty(p)); }},
+      {"a folder with a file in it",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         put(p + "/inside", "kept");
+       },
+       [](const std::string& p) { EXPECT_EQ(tk::read_file(p + "/inside"), "kept"); }},
+      {"a link to a file",
+       [&](const std::string& p) {
+         put(path(aside) + "/file", "kept");
+         fs::create_symlink(path(aside) + "/file", p);
+       },
+       [&](const std::string& p) {
+         EXPECT_EQ(fs::read_symlink(p), path(aside) + "/file");
+         EXPECT_EQ(tk::read_file(path(aside) + "/file"), "kept");
+       }},
+      {"a link into nowhere", [&](const std::string& p) { fs::create_symlink(path(aside) + "/none", p); },
+       [&](const std::string& p) {
+         EXPECT_EQ(fs::read_symlink(p), path(aside) + "/none");
+         EXPECT_FALSE(fs::exists(path(aside) + "/none"));
+       }},
+      {"a link to a folder", [&](const std::string& p) { fs::create_symlink(path(aside), p); },
+       [&](const std::string& p) { EXPECT_EQ(fs::read_symlink(p), path(aside)); }},
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+       [](const std::string& p) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(p))); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string game = path("case" + std::to_string(n++));
+    fs::remove_all(path(aside));
+    fs::create_directories(path(aside));
+    fs::create_directories(game);
+    const std::string target = game + "/ranking.txt";
+    put(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    c.make(target + ".tmp");
+    // Twice: the second save finds the way still blocked, and its own stray name free again.
+    EXPECT_EQ(tk::write_file_atomic(target, "new, longer than the old"), std::nullopt);
+    EXPECT_EQ(tk::write_file_atomic(target, "new"), std::nullopt);
+    EXPECT_EQ(tk::read_file(target), "new");
+    EXPECT_EQ(status_of(target).st_mode & 07777, 0640);
+    c.check(target + ".tmp");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(game)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ranking.txt", "ranking.txt.tmp"}));
+  }
+}
+
 // A temporary name that is another file's second name is dropped, never written through.
 TEST_F(TextFile, WriteNeverWritesThroughAHardLinkAtItsTemporaryName) {
   const std::string target = path("ranking.txt");
@@ -347,8 +405,19 @@ TEST_F(TextFile, WritesKilledAtAnyPointLeaveOneWholeTextAndAtMostOneStray) {
   EXPECT_EQ(strays({"ranking.txt"}), std::vector<std::string>{});
 }
 
-// Two programs writing the same file at once take turns: every read finds one of the two texts whole.
+// Two programs writing the same file at once never mix their texts: every read finds one of the two whole,
+// also when each must write under a temporary name of its own.
 TEST_F(TextFile, TwoWritesAtOnceNeverMixTheirTexts) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "temporary name held by a folder" : "temporary name free");
+    fs::remove_all(path("ranking.txt.tmp"));
+    if (blocked) fs::create_directory(path("ranking.txt.tmp"));
+    two_writes_at_once(blocked);
+    if (HasFailure()) return;
+  }
+}
+
+void TextFile::two_writes_at_once(bool blocked) {
   const std::string target = path("ranking.txt");
   const std::string texts[] = {std::string(3000, 'a'), std::string(2000, 'b')};
   put(target, texts[0]);
@@ -377,7 +446,9 @@ TEST_F(TextFile, TwoWritesAtOnceNeverMixTheirTexts) {
       }
     }
   }
-  EXPECT_EQ(strays({"ranking.txt"}), std::vector<std::string>{});
+  const std::vector<std::string> kept = blocked ? std::vector<std::string>{"ranking.txt", "ranking.txt.tmp"}
+                                                : std::vector<std::string>{"ranking.txt"};
+  EXPECT_EQ(strays(kept), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -123,6 +123,23 @@ int open_temp(const std::string& temp) {
   return -1;
 }
 
+// The temporary file of this process, for when something that is not a file of ours (a folder, a link, a
+// pipe) holds the one shared name. Such a save takes no turn; its rename alone keeps the file whole. Cut
+// short, it leaves a stray that the next save removes with those of other ended processes.
+int open_own_temp(std::string& temp, const std::string& target) {
+  temp = target + ".tmp-" + std::to_string(::getpid());
+  for (int tries = 0; tries < 2; ++tries) {
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Left by an ended process that had this id: a plain file goes, anything else stays in the way.
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(temp.c_str()) != 0) break;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Earlier versions named the temporary file after their process, and each save cut short left one behind.
 // One whose process still runs may be a save under way and stays.
 void remove_old_strays(const std::string& target) {
@@ -147,8 +164,18 @@ void remove_old_strays(const std::string& target) {
 // Writes a new file beside target and renames it over the old one (old: its status, or null when there is
 // none). Returns 0 or the reason it failed; on failure the old file is untouched and nothing is left.
 int replace(const std::string& target, const std::string& contents, const struct stat* old) {
-  const std::string temp = target + ".tmp";
-  const Fd fd(open_temp(temp));
+  std::string temp = target + ".tmp";
+  int opened = open_temp(temp);
+  if (opened < 0) {
+    const int why = errno;
+    struct stat in_the_way {};
+    if (::lstat(temp.c_str(), &in_the_way) == 0 && !S_ISREG(in_the_way.st_mode)) {
+      opened = open_own_temp(temp, target);
+    } else {
+      errno = why;
+    }
+  }
+  const Fd fd(opened);
   if (fd.get() < 0) return errno;
   int err = 0;
   if (::ftruncate(fd.get(), 0) != 0) err = errno;

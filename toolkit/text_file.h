@@ -1,4 +1,5 @@
-// Sequential text files.
+// Whole files, opened by their path's own bytes: read under a bound, and replaced without ever being left
+// damaged.
 #pragma once
 
 #include <optional>
@@ -9,10 +10,11 @@ namespace tk {
 // The whole file, or nullopt when it is missing or unreadable. Reads at most max_bytes.
 std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes = 1 << 20);
 
-// Replaces path with contents without ever leaving it damaged or short: writes a new file beside it, flushes
-// it to disk and renames it over the old one, which it keeps the owner and mode of. A symbolic link stays and
-// its target is written. A file the user may not write is refused; one they may write in a folder they may
-// not is written in place. On failure the old file is untouched and the reason is returned.
+// Replaces path with contents without ever leaving it damaged or short: writes a new file beside it
+// (path.tmp, locked, so that two saves take turns; one named after the process when something else holds that
+// name), flushes it to disk and renames it over the old one, which it keeps the owner and mode of. A symbolic
+// link stays and its target is written. A file the user may not write is refused; one they may write in a
+// folder they may not is written in place. On failure the old file is untouched and the reason is returned.
 std::optional<std::string> write_file_atomic(const std::string& path, const std::string& contents);
 
 }  // namespace tk

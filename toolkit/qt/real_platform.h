@@ -57,11 +57,17 @@ class DisplayProbe {
   const std::optional<std::string>& missing() const { return missing_; }
 
  private:
-  bool x_server_answers();
+  enum class XAnswer { kYes, kNo, kHung };
+  XAnswer x_server_answers();
 
   void* xcb_ = nullptr;
   void* connection_ = nullptr;
+  bool hung_ = false;  // a connect that never came back still runs in libxcb
   std::optional<std::string> missing_;
 };
+
+// Whether the file of Qt's platform plugin for a Wayland platform name is where Qt looks for it
+// (QT_QPA_PLATFORM_PLUGIN_PATH or -platformpluginpath, QT_PLUGIN_PATH, Qt's plugins folder, the program's).
+bool qt_platform_plugin_found(const std::string& platform, int argc, char** argv);
 
 }  // namespace tk
