@@ -218,14 +218,16 @@ TEST(BadSounds, AbsurdCreditJingleLeavesTheCreditItsTwoSeconds) {
   }
 }
 
-// An effect with no channels or a 1 Hz rate leaves its channel silent: playing it sounds nothing, and a
-// wait on it returns at once.
+// An effect with no channels, a 1 Hz rate or two formats leaves its channel silent: playing it sounds
+// nothing, and a wait on it returns at once. Regression: a se_3.wav with a second fmt chunk was measured
+// by it as 24 s, while the mixer would have played it by the first for 17 minutes.
 TEST(BadSounds, AbsurdEffectLeavesItsChannelSilent) {
   Harness h;
   fixtures::write_wav_declaring(h.path("se_1.wav"), 1, 1, 16, 4000);
   fixtures::write_wav_declaring(h.path("se_2.wav"), 22050, 0, 16, 4000);
+  fixtures::write_wav_with_two_formats(h.path("se_3.wav"), 4u << 20);
   h.boot_to_title();
-  for (int se : {1, 2}) {
+  for (int se : {1, 2, 3}) {
     SCOPED_TRACE(se);
     EXPECT_FALSE(h.f.mmc_gamese[se].is_open());
     h.f.prog_seplay(se);
@@ -249,6 +251,9 @@ TEST(BadFilesProgram, HostileFilesKeepTheProgramWithinItsMemory) {
   const Hostile cases[] = {
       {"se_1.wav at 1 Hz",
        [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("se_1.wav"), 1, 1, 16, 4000); }, 0,
+       ""},
+      {"se_1.wav with a 4 kHz 8-bit fmt chunk, then a CD-quality one, and 4 MB of data",
+       [](const ProgramFolder& f) { fixtures::write_wav_with_two_formats(f.file("se_1.wav"), 4u << 20); }, 0,
        ""},
       {"quilm.wav at 1 Hz",
        [](const ProgramFolder& f) { fixtures::write_wav_declaring(f.file("quilm.wav"), 1, 1, 16, 4000); }, 0,

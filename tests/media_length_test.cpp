@@ -136,10 +136,11 @@ TEST_F(MediaLengthTest, WavLengthComesFromItsFramesAndSampleRate) {
       {"mono 22k half second", {.rate = 22050, .frames = 11025}, 500},
       {"stereo 44k one second", {.rate = 44100, .channels = 2, .frames = 44100}, 1000},
       {"rounds to nearest ms", {.rate = 22050, .frames = 22050 * 3 / 4 + 11}, 750},
-      {"padded foreign chunk before data",
+      // The music loader reads the chunk after an odd one a byte early, and stops at an empty one.
+      {"padded odd chunk before data",
        {.rate = 22050, .frames = 2205, .odd_chunk_before_data = true},
-       100},
-      {"empty data chunk", {.frames = 0}, 0},
+       std::nullopt},
+      {"empty data chunk", {.frames = 0}, std::nullopt},
       {"IEEE float is not PCM", {.format = 3, .bits = 32, .frames = 100}, std::nullopt},
       {"no fmt chunk", {.frames = 100, .fmt_chunk = false}, std::nullopt},
       {"a byte rate that lies does not count", {.rate = 8000, .frames = 8000, .byte_rate = 1u << 30}, 1000},
@@ -181,6 +182,8 @@ TEST_F(MediaLengthTest, WavOutsideTheBoundsOfASoundGivesNothing) {
       put_tag(f, "JUNK");
       put_le(f, 0, 4);
     }
+    const auto riff_size = static_cast<uint32_t>(f.size() - 8);
+    for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<unsigned char>(riff_size >> (8 * i));
     EXPECT_EQ(tk::wav_length_ms(write("chunks.wav", f)).has_value(), chunks == 64) << chunks;
   }
   // A file past 32 MB is refused by its size alone (here sparse: nothing of it is read).
@@ -205,6 +208,128 @@ TEST_F(MediaLengthTest, WavDamagedOrMissingGivesNothing) {
   EXPECT_EQ(tk::wav_length_ms(write("garbage.wav", garbage)), std::nullopt);
   EXPECT_EQ(tk::wav_length_ms(write("empty.wav", {})), std::nullopt);
   EXPECT_EQ(tk::wav_length_ms((dir_ / "nope.wav").string()), std::nullopt);
+}
+
+// A RIFF file built chunk by chunk, for the shapes by which one file can say two things.
+Bytes chunk(const char* tag, const Bytes& body, bool pad = true, std::optional<uint32_t> size = {}) {
+  Bytes out;
+  put_tag(out, tag);
+  put_le(out, size.value_or(static_cast<uint32_t>(body.size())), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  if (pad && (body.size() & 1)) out.push_back(0);
+  return out;
+}
+Bytes fmt_chunk(uint32_t rate, uint32_t channels, uint32_t bits) {
+  Bytes b;
+  put_le(b, 1, 2);
+  put_le(b, channels, 2);
+  put_le(b, rate, 4);
+  put_le(b, rate * channels * bits / 8, 4);
+  put_le(b, channels * bits / 8, 2);
+  put_le(b, bits, 2);
+  return chunk("fmt ", b);
+}
+// An extensible format header whose sub-format is PCM's GUID with its last byte set to last_guid_byte.
+Bytes extensible_fmt_chunk(uint32_t rate, int last_guid_byte, size_t cut_to = 40) {
+  Bytes b;
+  put_le(b, 0xFFFE, 2);
+  put_le(b, 1, 2);
+  put_le(b, rate, 4);
+  put_le(b, rate * 2, 4);
+  put_le(b, 2, 2);
+  put_le(b, 16, 2);
+  put_le(b, 22, 2);
+  put_le(b, 16, 2);
+  put_le(b, 4, 4);
+  put(b, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B,
+          last_guid_byte});
+  b.resize(cut_to);
+  return chunk("fmt ", b);
+}
+Bytes data_chunk(size_t bytes, std::optional<uint32_t> size = {}) {
+  return chunk("data", Bytes(bytes, 0x80), true, size);
+}
+Bytes riff(std::initializer_list<Bytes> chunks, std::optional<uint32_t> size = {}) {
+  Bytes body;
+  put_tag(body, "WAVE");
+  for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  Bytes out;
+  put_tag(out, "RIFF");
+  put_le(out, size.value_or(static_cast<uint32_t>(body.size())), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+Bytes with(Bytes b, std::initializer_list<int> tail) {
+  put(b, tail);
+  return b;
+}
+
+// The length is that of the one sound both of the mixer's loaders read from the file: effects go
+// through SDL_LoadWAV, which takes the first fmt and data chunks, skips pad bytes and looks for chunks
+// inside the RIFF size only; jingles through Mix_LoadMUS, which takes the last of each, reads to the end
+// of the file, never skips a pad byte, stops at an empty chunk and loops by a smpl chunk. (What each
+// loader made of these files was tried on Debian 12's SDL 2.26 and SDL_mixer 2.6.) Regression: a se_1.wav
+// with a 4 kHz 8-bit fmt chunk and then a CD-quality one was measured by the second and loaded by the
+// first, as a 17-minute sound taking 449 MB.
+TEST_F(MediaLengthTest, WavIsMeasuredOnlyWhereBothLoadersReadOneSound) {
+  const Bytes fmt = fmt_chunk(8000, 1, 16);  // 16000 bytes to the second
+  const Bytes smpl_loop = [] {
+    Bytes b;
+    for (uint32_t v : {0u, 0u, 0u, 60u, 0u, 0u, 0u, 1u, 0u, 0u, 0u, 0u, 800u, 0u, 0u}) put_le(b, v, 4);
+    return chunk("smpl", b);
+  }();
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::optional<long long> ms;
+  };
+  const Case cases[] = {
+      {"one fmt, one data", riff({fmt, data_chunk(1600)}), 100},
+      {"foreign chunks around them",
+       riff({chunk("LIST", Bytes(4, 'i')), fmt, data_chunk(1600), chunk("id3 ", Bytes(10, 0))}), 100},
+      {"empty chunks after the data", riff({fmt, data_chunk(1600), chunk("JUNK", {}), chunk("JUNK", {})}),
+       100},
+      {"odd-sized data last, padded", riff({fmt_chunk(8000, 1, 8), data_chunk(801)}), 100},
+      {"odd-sized data last, unpadded", riff({fmt_chunk(8000, 1, 8), chunk("data", Bytes(801, 0x80), false)}),
+       100},
+      {"a fact chunk", riff({fmt, chunk("fact", {10, 0, 0, 0}), data_chunk(1600)}), 100},
+      {"extensible PCM", riff({extensible_fmt_chunk(8000, 0x71), data_chunk(1600)}), 100},
+      {"two fmt chunks (the issue's file, scaled down)",
+       riff({fmt_chunk(4000, 1, 8), fmt_chunk(44100, 2, 16), data_chunk(4000)}), std::nullopt},
+      {"two data chunks", riff({fmt, data_chunk(1600), data_chunk(16000)}), std::nullopt},
+      {"fmt after data", riff({data_chunk(1600), fmt}), std::nullopt},
+      {"data size past the end of the file", riff({fmt, data_chunk(1600, 16000)}), std::nullopt},
+      {"RIFF size hides the data", riff({fmt, chunk("LIST", Bytes(4, 'i')), data_chunk(1600)}, 4 + 24 + 12),
+       std::nullopt},
+      {"RIFF size hides a second data chunk", riff({fmt, data_chunk(1600), data_chunk(16000)}, 4 + 24 + 1608),
+       std::nullopt},
+      {"RIFF size past the end of the file", riff({fmt, data_chunk(1600)}, 100000), std::nullopt},
+      {"RIFF size zero", riff({fmt, data_chunk(1600)}, 0), std::nullopt},
+      {"bytes after the RIFF", with(riff({fmt, data_chunk(1600)}), {'x', 'y', 'z'}), std::nullopt},
+      {"a cut chunk header inside the RIFF",
+       [&] {
+         Bytes b = with(riff({fmt, data_chunk(1600)}), {'d', 'a', 't', 'a', 0x10, 0x27, 0x00});
+         b[4] += 7;
+         return b;
+       }(),
+       std::nullopt},
+      {"odd chunk with its pad byte before data",
+       riff({fmt, chunk("LIST", {'a', 'b', 'c'}), data_chunk(1600)}), std::nullopt},
+      {"odd chunk without its pad byte before data",
+       riff({fmt, chunk("LIST", {'a', 'b', 'c'}, false), data_chunk(1600)}), std::nullopt},
+      {"odd-sized data followed by a chunk",
+       riff({fmt_chunk(8000, 1, 8), data_chunk(801), chunk("JUNK", {1, 2})}), std::nullopt},
+      {"empty chunk before the data", riff({fmt, chunk("JUNK", {}), data_chunk(1600)}), std::nullopt},
+      {"smpl loop points after the data", riff({fmt, data_chunk(1600), smpl_loop}), std::nullopt},
+      {"extensible with another sub-format", riff({extensible_fmt_chunk(8000, 0x72), data_chunk(1600)}),
+       std::nullopt},
+      {"extensible header cut short", riff({extensible_fmt_chunk(8000, 0x71, 30), data_chunk(1600)}),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tk::wav_length_ms(write("a.wav", c.file)), c.ms);
+  }
 }
 
 // One bar of four quarters at 480 ticks per quarter, in a single track.

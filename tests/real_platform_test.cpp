@@ -130,7 +130,8 @@ TEST(RealExitDeathTest, FatalPrintsTheMessageAndFails) {
 }
 
 // Qt's non-glib dispatcher handles posted events differently (it can miss one a plain WaitForMoreEvents
-// loop relies on); the waits that depend on wake-ups are run again under it.
+// loop relies on); the waits that depend on wake-ups, and the tick dropped inside a handler's wait, are run
+// again under it.
 TEST(RealLoop, WaitsAlsoWakeUnderTheNonGlibDispatcher) {
   if (qEnvironmentVariableIsSet("QT_NO_GLIB")) GTEST_SKIP() << "this run is the one under QT_NO_GLIB";
   QProcess child;
@@ -139,7 +140,8 @@ TEST(RealLoop, WaitsAlsoWakeUnderTheNonGlibDispatcher) {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=RealLoop.WaitReturnsOnceTheNextEventHasRun:RealAudio.*StopWait*"});
+              {"--gtest_filter=RealLoop.WaitReturnsOnceTheNextEventHasRun:RealAudio.*StopWait*:"
+               "TimerOnBothPlatforms/Real.*"});
   ASSERT_TRUE(child.waitForFinished(20000));
   const QString output = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);

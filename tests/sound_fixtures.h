@@ -74,6 +74,42 @@ inline void write_wav_declaring(const std::string& path, std::uint32_t rate, std
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
+// A WAV file with two fmt chunks, 4 kHz mono 8-bit and then 44.1 kHz stereo 16-bit, and data_bytes of
+// silence: SDL's loader plays the first, the music loader the second.
+inline void write_wav_with_two_formats(const std::string& path, std::uint32_t data_bytes) {
+  std::vector<unsigned char> out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(t[k]));
+  };
+  auto fmt = [&](std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+    const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+    tag("fmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(channels);
+    u32(rate);
+    u32(rate * align);
+    u16(align);
+    u16(bits);
+  };
+  tag("RIFF");
+  u32(4 + 2 * 24 + 8 + data_bytes);
+  tag("WAVE");
+  fmt(4000, 1, 8);
+  fmt(44100, 2, 16);
+  tag("data");
+  u32(data_bytes);
+  out.resize(out.size() + data_bytes, 0);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
 // A format-0 MIDI file: one note held for length_ms at 120 beats a minute (480 ticks to the beat), so
 // the last event comes exactly length_ms after the start.
 inline void write_midi(const std::string& path, int length_ms) {

@@ -3,29 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <vector>
 
+#include "toolkit/text_file.h"
+
 namespace tk {
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// A file past max_bytes is refused before anything is allocated for it.
-std::optional<Bytes> read_file(const std::string& path, std::uintmax_t max_bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uintmax_t>(size) > max_bytes) return std::nullopt;
-  in.seekg(0);
-  Bytes data(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
-  return data;
-}
 
 // Bounds-checked cursor over a byte range; every read fails instead of
 // running past the end, so garbage input can only ever produce nullopt.
@@ -103,6 +88,9 @@ constexpr uint32_t kWavePcm = 0x0001;
 // A sound file holds a few chunks; millions of empty ones would cost a seek each.
 constexpr int kMaxWavChunks = 64;
 constexpr uint32_t kWaveExtensible = 0xFFFE;
+// The sub-format of an extensible header that SDL plays as PCM; SDL_mixer looks at its first bytes only.
+constexpr unsigned char kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 long long round_div(uint64_t num, uint64_t den) {
   const uint64_t q = num / den;
@@ -176,50 +164,61 @@ bool scan_track(Reader r, std::vector<TempoChange>& tempos, TrackScan& scan) {
 }  // namespace
 
 std::optional<long long> wav_length_ms(const std::string& path) {
+  // A file past the bound is refused by its size alone, before anything of it is read.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t file_size = std::filesystem::file_size(path, ec);
-  if (ec || file_size > kMaxWavBytes || file_size < 12) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[12];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-  Reader r(head, sizeof head);
+  const std::uintmax_t size_on_disk = std::filesystem::file_size(path, ec);
+  if (ec || size_on_disk > kMaxWavBytes) return std::nullopt;
+  const std::optional<std::string> file = read_file(path, kMaxWavBytes);
+  if (!file || file->size() < 12) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file->data());
+  const size_t file_size = file->size();
+  Reader r(bytes, 12);
   uint32_t riff_size = 0;
   if (!r.tag("RIFF") || !r.le(4, riff_size) || !r.tag("WAVE")) return std::nullopt;
+  // SDL's loader looks for chunks only inside the RIFF size, SDL_mixer's music loader up to the end of the
+  // file: a file whose RIFF size is not its own could show each a different sound.
+  if (uint64_t{riff_size} + 8 != file_size) return std::nullopt;
 
-  // Only the chunk headers and the format are read: the samples are the mixer's business.
+  // The effect loader (SDL_LoadWAV) takes the first fmt and the first data chunk and skips pad bytes; the
+  // music loader (Mix_LoadMUS) takes the last of each, never skips a pad byte, stops at an empty chunk and
+  // loops a jingle by a smpl chunk's loop points. A file is measured only where both read the one sound.
   uint32_t rate = 0, block_align = 0;
   bool have_fmt = false;
   std::optional<uint32_t> data_size;
   int chunks = 0;
-  for (std::uintmax_t at = sizeof head; file_size - at >= 8;) {
+  size_t at = 12;
+  while (at < file_size) {
     if (++chunks > kMaxWavChunks) return std::nullopt;
-    unsigned char chunk[8];
-    if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-      return std::nullopt;
-    Reader h(chunk, sizeof chunk);
+    Reader h(bytes + at, file_size - at);
+    uint32_t size = 0;
     const bool is_fmt = h.tag("fmt ");
     const bool is_data = !is_fmt && h.tag("data");
-    if (!is_fmt && !is_data) h.skip(4);
-    uint32_t size = 0;
-    h.le(4, size);
-    at += 8;
-    if (size > file_size - at) return std::nullopt;  // chunk runs past the end
-
+    const bool is_loop = !is_fmt && !is_data && h.tag("smpl");
+    if (!is_fmt && !is_data && !is_loop && !h.skip(4)) return std::nullopt;
+    const unsigned char* body = nullptr;
+    if (!h.le(4, size) || !h.raw(size, body))
+      return std::nullopt;  // a header cut short, or a chunk past the end
+    at += 8 + size;
+    if (size & 1) {
+      // Only the last chunk may have an odd size: the music loader would read the next one a byte early.
+      if (at < file_size) ++at;
+      if (at < file_size) return std::nullopt;
+    }
+    if (is_loop || (size == 0 && !data_size)) return std::nullopt;
     if (is_fmt) {
-      unsigned char body[40] = {};
-      const uint32_t n = std::min<uint32_t>(size, sizeof body);
-      if (!in.read(reinterpret_cast<char*>(body), n)) return std::nullopt;
-      Reader c(body, n);
+      if (have_fmt || data_size) return std::nullopt;  // a second format, or one after the samples
+      Reader c(body, size);
       uint32_t format = 0, channels = 0, byte_rate = 0, bits = 0;
       if (!c.le(2, format) || !c.le(2, channels) || !c.le(4, rate) || !c.le(4, byte_rate) ||
           !c.le(2, block_align) || !c.le(2, bits))
         return std::nullopt;
       if (format == kWaveExtensible) {
-        uint32_t extra = 0, valid_bits = 0, mask = 0, sub_format = 0;
-        if (!c.le(2, extra) || extra < 22 || !c.le(2, valid_bits) || !c.le(4, mask) || !c.le(2, sub_format))
+        uint32_t extra = 0, valid_bits = 0, mask = 0;
+        const unsigned char* guid = nullptr;
+        if (!c.le(2, extra) || extra < 22 || !c.le(2, valid_bits) || !c.le(4, mask) || !c.raw(16, guid) ||
+            !std::equal(std::begin(kPcmGuid), std::end(kPcmGuid), guid))
           return std::nullopt;
-        format = sub_format;
+        format = kWavePcm;
       }
       // A rate of a few hertz would have the mixer blow a few bytes up into hours of sound.
       if (format != kWavePcm || channels == 0 || channels > kMaxWavChannels || rate < kMinWavRate ||
@@ -227,22 +226,21 @@ std::optional<long long> wav_length_ms(const std::string& path) {
           block_align != channels * bits / 8)
         return std::nullopt;
       have_fmt = true;
-    } else if (is_data && !data_size) {
+    } else if (is_data) {
+      if (data_size || !have_fmt) return std::nullopt;  // a second sound, or samples before their format
       data_size = size;
     }
-    at += size;
-    if ((size & 1) && at < file_size) ++at;  // chunks are padded to even sizes
   }
-  if (!have_fmt || !data_size) return std::nullopt;
+  if (!data_size) return std::nullopt;
   const long long ms = round_div(uint64_t{*data_size / block_align} * 1000u, rate);
   if (ms > kMaxWavMs) return std::nullopt;
   return ms;
 }
 
 std::optional<long long> midi_length_ms(const std::string& path) {
-  const auto file = read_file(path, kMaxMidiBytes);
+  const std::optional<std::string> file = read_file(path, kMaxMidiBytes);
   if (!file) return std::nullopt;
-  Reader r(file->data(), file->size());
+  Reader r(reinterpret_cast<const unsigned char*>(file->data()), file->size());
 
   uint32_t header_len = 0, format = 0, ntracks = 0, division = 0;
   if (!r.tag("MThd") || !r.be(4, header_len) || header_len < 6) return std::nullopt;

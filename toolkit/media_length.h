@@ -31,8 +31,12 @@ constexpr long long kMaxMidiMs = 10 * 60 * 1000;
 
 // Play time of a PCM WAV file: its sample frames divided by its sample rate,
 // rounded to the nearest millisecond. nullopt when the file is missing, is
-// not RIFF/WAVE, is not PCM, its chunks run past the end of the file, or it
-// lies outside the bounds above. Reads only the chunk headers.
+// not RIFF/WAVE, is not PCM, lies outside the bounds above, or could be read
+// as another sound by one of the mixer's two loaders (effects and jingles):
+// its RIFF size is not the file's, a chunk runs past the end, it has more
+// than one fmt or data chunk or its fmt comes after its data, an odd-sized
+// chunk is followed by another, an empty chunk comes before the samples'
+// end, or a smpl chunk gives it loop points.
 std::optional<long long> wav_length_ms(const std::string& path);
 
 // Time of the last event of a Standard MIDI File (format 0 or 1), honouring

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "toolkit/media_length.h"
 
@@ -20,12 +21,16 @@ bool has_extension(const std::string& path, const char* ext) {
 }  // namespace
 
 // A timer on the virtual clock. It keeps ticking every interval until stopped; starting it again starts
-// its period anew.
+// its period anew. As the real one, it drops a tick that falls due while its own handler still runs
+// (inside a wait), and its period goes on.
 class VirtualTimer : public TimerImpl {
  public:
   VirtualTimer(VirtualPlatform& platform, std::function<void()> on_due)
       : platform_(platform), on_due_(std::move(on_due)) {}
-  ~VirtualTimer() override { stop(); }
+  ~VirtualTimer() override {
+    *alive_ = false;
+    stop();
+  }
 
   void start(int interval_ms) override {
     stop();
@@ -42,7 +47,11 @@ class VirtualTimer : public TimerImpl {
     id_ = platform_.schedule(due, [this, due] {
       id_ = 0;
       arm(due + interval_);
+      if (running_) return;
+      running_ = true;
+      const std::shared_ptr<bool> alive = alive_;  // the handler may destroy its own timer
       on_due_();
+      if (*alive) running_ = false;
     });
   }
 
@@ -50,6 +59,8 @@ class VirtualTimer : public TimerImpl {
   std::function<void()> on_due_;
   int interval_ = 1;
   std::uint64_t id_ = 0;
+  bool running_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // A channel that plays for the file's real length, or the length the test set, and logs every command.
