@@ -74,10 +74,15 @@ TEST_F(TextFile, ReadsTheWholeFileAsBytes) {
   EXPECT_EQ(tk::read_file(path("empty.txt")), "");
 }
 
-// Missing files, folders and files past the limit give nothing, never a part of a file.
-TEST_F(TextFile, ReadGivesNothingForMissingFoldersAndTooLongFiles) {
+// Missing files, folders, pipes and files past the limit give nothing, never a part of a file; a named pipe
+// is refused at once (the read blocked on it until a writer came, which none ever does).
+TEST_F(TextFile, ReadGivesNothingForMissingFoldersPipesAndTooLongFiles) {
   EXPECT_EQ(tk::read_file(path("missing.txt")), std::nullopt);
   EXPECT_EQ(tk::read_file(dir_), std::nullopt);
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink(path("pipe"), path("link"));
+  EXPECT_EQ(tk::read_file(path("pipe")), std::nullopt);
+  EXPECT_EQ(tk::read_file(path("link")), std::nullopt);
   put(path("big.txt"), std::string(20000, 'x'));
   EXPECT_EQ(tk::read_file(path("big.txt"), 19999), std::nullopt);
   EXPECT_EQ(tk::read_file(path("big.txt"), 20000), std::string(20000, 'x'));

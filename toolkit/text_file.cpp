@@ -19,10 +19,6 @@ namespace tk {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -140,8 +136,8 @@ int open_own_temp(std::string& temp, const std::string& target) {
   return -1;
 }
 
-// Earlier versions named the temporary file after their process, and each save cut short left one behind.
-// One whose process still runs may be a save under way and stays.
+// Temporary files named after their process (earlier versions' always, ours when the shared name is held):
+// each save cut short left one behind. One whose process still runs may be a save under way and stays.
 void remove_old_strays(const std::string& target) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder_of(target).c_str()), ::closedir);
   if (!dir) return;
@@ -235,20 +231,23 @@ int write_in_place(int fd, const std::string& target, const std::string& content
 }  // namespace
 
 std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return std::nullopt;
+  // Opened without blocking, so that a named pipe or a device in a file's place is refused, not waited on.
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string data;
   char buffer[8192];
   // One byte past the limit tells a file that is too long from one that just fits: a cut file is never
   // handed back as if it were whole.
   while (data.size() <= max_bytes) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    data.append(buffer, n);
-    if (n < sizeof buffer) break;
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
   }
-  if (std::ferror(f.get()) || data.size() > max_bytes) return std::nullopt;
+  if (data.size() > max_bytes) return std::nullopt;
   return data;
 }
 
