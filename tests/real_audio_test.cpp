@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ constexpr int kMidiMs = 300;
 constexpr int kLateMs = 1000;
 // The dummy driver takes a buffer (23 ms) ahead of the clock.
 constexpr int kAheadMs = 40;
+// A halt of the music stream fades out within this long (samples of both channels at 44.1 kHz).
+constexpr std::size_t kFadeSamples = 2 * 44100 * 10 / 1000;
 
 bool have_sound_font() {
   for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
@@ -116,6 +119,34 @@ class RealAudio : public testing::Test {
     sys_ = std::make_unique<tk::RealPlatform>(dir_);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // What the disk driver wrote, once the platform has closed it.
+  static std::vector<std::int16_t> samples_in(const std::string& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> played(bytes.size() / 2);
+    std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    return played;
+  }
+
+  // A tune of the folder rendered whole, as the device plays it.
+  std::shared_ptr<tk::Tune> render_of(tk::MusicRenderer& renderer, const std::string& file, int length_ms) {
+    std::ifstream midi_in(dir_ + "/" + file, std::ios::binary);
+    std::shared_ptr<tk::Tune> tune = renderer.start(
+        std::string((std::istreambuf_iterator<char>(midi_in)), std::istreambuf_iterator<char>()), length_ms);
+    renderer.wait_done(*tune);
+    return tune;
+  }
+
+  // Lets the device play on for ms, the platform's loop running.
+  void play_on(int ms) {
+    bool over = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { over = true; });
+    timer.start(ms);
+    while (!over) sys_->wait();
   }
 
   // A death test's child leaves without removing its own; the next run does (see tests/support/cleanup.h).
@@ -378,50 +409,186 @@ TEST_F(RealAudio, TheDevicePlaysTheRenderAndTheLoopStartsItAgainFromItsStart) {
     }
   }
   sys_.reset();
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> played(bytes.size() / 2);
-  std::memcpy(played.data(), bytes.data(), played.size() * 2);
+  const std::vector<std::int16_t> played = samples_in(raw);
 
   tk::RenderSpec spec;
   for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
     if (spec.sound_font.empty() && fs::exists(p)) spec.sound_font = p;
   tk::MusicRenderer renderer(spec);
-  std::ifstream midi_in(dir_ + "/jingle.mid", std::ios::binary);
-  std::shared_ptr<tk::Tune> tune = renderer.start(
-      std::string((std::istreambuf_iterator<char>(midi_in)), std::istreambuf_iterator<char>()), kMidiMs);
-  renderer.wait_done(*tune);
+  std::shared_ptr<tk::Tune> tune = render_of(renderer, "jingle.mid", kMidiMs);
   ASSERT_EQ(tune->ready.load(), tune->frames);
   const std::int16_t* want = tune->data();
   const std::size_t length = 2 * 44100 * kMidiMs / 1000;  // samples, both channels
   std::size_t lead = 0;                                   // the render's silent start
   while (lead < length && want[lead] == 0) ++lead;
   ASSERT_LT(lead, length) << "the render is silent";
+  // A run's first few ms may have the fade of the run before it mixed in.
+  const std::size_t skip = std::max(lead, kFadeSamples);
   auto run_at = [&](std::size_t from) {
-    for (std::size_t at = from; at + lead + 256 < played.size(); at += 2)
-      if (std::equal(want + lead, want + lead + 256, played.begin() + at + lead)) return at;
+    for (std::size_t at = from; at + skip + 256 < played.size(); at += 2)
+      if (std::equal(want + skip, want + skip + 256, played.begin() + at + skip)) return at;
     return played.size();
   };
-  // How many samples from `at` on are the render from its start.
+  // How many samples from `at` on are the render from its start, past what a fade may overlap.
   const std::size_t rendered = tune->frames * 2;
   auto matching = [&](std::size_t at) {
-    std::size_t n = 0;
+    std::size_t n = skip;
     while (n < rendered && at + n < played.size() && played[at + n] == want[n]) ++n;
     return n;
   };
-  auto silent = [&](std::size_t from, std::size_t to) {
-    return std::all_of(played.begin() + from, played.begin() + to, [](std::int16_t v) { return v == 0; });
+  // After a run up to `to`: the render going on, only softer, for no longer than the fade; then silence.
+  auto fades_out = [&](std::size_t at, std::size_t run, std::size_t to) {
+    for (std::size_t i = at + run; i < to; ++i) {
+      const std::size_t k = i - at;
+      const int allowed = i < at + run + kFadeSamples && k < rendered ? std::abs(want[k]) : 0;
+      if (std::abs(played[i]) > allowed) return false;
+    }
+    return true;
   };
   const std::size_t first = run_at(0);
   ASSERT_LT(first, played.size()) << "the render's start was never played";
+  EXPECT_TRUE(std::equal(want, want + skip, played.begin() + first))
+      << "the first run did not start the render";
   const std::size_t first_run = matching(first);
-  const std::size_t second = run_at(first + first_run);
+  // The next run may start under the first one's fade, whose first samples still round to the render's.
+  const std::size_t second = run_at(first + first_run - kFadeSamples);
   ASSERT_LT(second, played.size()) << "the loop did not start the tune again";
-  EXPECT_TRUE(silent(first + first_run, second))
+  EXPECT_TRUE(fades_out(first, first_run, second))
       << "the first run is not the render after " << first_run << " of " << rendered << " samples";
   const std::size_t second_run = matching(second);
-  EXPECT_TRUE(silent(second + second_run, played.size()))
+  EXPECT_TRUE(fades_out(second, second_run, played.size()))
       << "the second run is not the render after " << second_run << " of " << rendered << " samples";
+}
+
+// Every halt of the music stream fades out over a few ms instead of stepping to silence: at the end timer
+// (and the loop starting the tune again), the switch, a scene's tune giving way to the next, and a WAV
+// jingle cut by a tune on another channel. The device is never handed a jump between two samples beyond
+// what the music itself makes; the channel halted reads stopped at once; and each tune started, also
+// during a fade, plays from its render's first sample.
+// Regression: each halt cut the stream from the level it was at (a quarter of full scale at the title's
+// loop) straight to zero, a click.
+TEST_F(RealAudio, EveryHaltOfTheMusicStreamFadesOut) {
+  if (!have_sound_font()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  fixtures::write_midi(dir_ + "/long.mid", 2 * kMidiMs);
+  struct Halt {
+    const char* name;
+    std::function<void(tk::MediaChannel&, tk::MediaChannel&)> play;
+    int starts;  // tunes started (the two tunes' first 100 ms are the same note)
+  };
+  auto open_and_play = [this](tk::MediaChannel& channel, const char* file) {
+    channel.command("close");
+    channel.set_file_name(file);
+    channel.command("open");
+    ASSERT_TRUE(channel.is_open()) << file;
+    channel.set_from(0);
+    start(channel);
+  };
+  auto stop_now = [this](tk::MediaChannel& channel) {
+    channel.command("stop");
+    EXPECT_EQ(channel.mode(), tk::kModeStop) << "the stopped channel still reads playing";
+    play_on(100);
+  };
+  const Halt halts[] = {
+      {"the end timer, and the loop playing the tune again",
+       [&](tk::MediaChannel& music, tk::MediaChannel&) {
+         open_and_play(music, "jingle.mid");
+         ASSERT_GE(stop_wait(music, kMidiMs + kLateMs), 0);
+         start(music);
+         play_on(150);
+         stop_now(music);
+       },
+       2},
+      {"the music switched off",
+       [&](tk::MediaChannel& music, tk::MediaChannel&) {
+         open_and_play(music, "long.mid");
+         play_on(200);
+         stop_now(music);
+       },
+       1},
+      {"the next scene's tune",
+       [&](tk::MediaChannel& music, tk::MediaChannel&) {
+         open_and_play(music, "long.mid");
+         play_on(200);
+         open_and_play(music, "jingle.mid");
+         EXPECT_EQ(music.mode(), tk::kModePlay);
+         play_on(150);
+         stop_now(music);
+       },
+       2},
+      {"a jingle cut by a tune",
+       [&](tk::MediaChannel& music, tk::MediaChannel& other) {
+         open_and_play(other, "se_0.wav");
+         play_on(80);
+         open_and_play(music, "jingle.mid");
+         EXPECT_EQ(other.mode(), tk::kModeStop) << "the jingle cut still reads playing";
+         play_on(150);
+         stop_now(music);
+       },
+       1},
+  };
+  tk::RenderSpec spec;
+  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+    if (spec.sound_font.empty() && fs::exists(p)) spec.sound_font = p;
+  tk::MusicRenderer renderer(spec);
+  const std::shared_ptr<tk::Tune> jingle = render_of(renderer, "jingle.mid", kMidiMs);
+  const std::shared_ptr<tk::Tune> long_tune = render_of(renderer, "long.mid", 2 * kMidiMs);
+  ASSERT_TRUE(jingle->ready == jingle->frames && long_tune->ready == long_tune->frames);
+  // The largest jump between two samples of one channel the music makes itself, the renders' and the
+  // WAV's (a 440 Hz tone of 8000), and twice that where a fade overlaps a start.
+  int own_step = static_cast<int>(8000 * 2 * std::numbers::pi * 440 / 44100) + 1;
+  for (const tk::Tune* tune : {jingle.get(), long_tune.get()})
+    for (std::size_t i = 2; i < tune->frames * 2; ++i)
+      own_step = std::max(own_step, std::abs(tune->data()[i] - tune->data()[i - 2]));
+  for (const Halt& halt : halts) {
+    SCOPED_TRACE(halt.name);
+    const std::string raw = dir_ + "/played.raw";
+    play_to_disk(raw);
+    {
+      tk::MediaChannel music, other;
+      music.create(*sys_, tk::ChannelKind::Music, 0);
+      other.create(*sys_, tk::ChannelKind::Music, 0);
+      halt.play(music, other);
+    }
+    sys_.reset();
+    const std::vector<std::int16_t> played = samples_in(raw);
+    ASSERT_GT(played.size(), 2u * 44100 * 300 / 1000) << "the disk driver wrote too little";
+    int loudest = 0, largest_step = 0;
+    std::size_t step_at = 0;
+    for (std::size_t i = 2; i < played.size(); ++i) {
+      loudest = std::max(loudest, std::abs(static_cast<int>(played[i])));
+      const int step = std::abs(played[i] - played[i - 2]);
+      if (step > largest_step) {
+        largest_step = step;
+        step_at = i;
+      }
+    }
+    EXPECT_GT(loudest, 4 * own_step) << "the music was too quiet to tell a step";
+    EXPECT_LE(largest_step, 2 * own_step) << "from " << played[step_at - 2] << " to " << played[step_at]
+                                          << " at sample " << step_at << " of " << played.size();
+    EXPECT_EQ(played.back(), 0) << "the stream did not end in silence";
+    // Each tune started: from its first sample on, its render as it is, past the fade's length. Taken
+    // away, what is left is the music stopped before it, which must fade out, not step to silence.
+    const std::int16_t* want = jingle->data();
+    const std::size_t check = std::min<std::size_t>(jingle->frames * 2, 2 * 44100 * 100 / 1000);
+    std::vector<int> before(played.begin(), played.end());
+    int starts = 0;
+    for (std::size_t at = 0; at + check < played.size(); at += 2) {
+      if (!std::equal(want + kFadeSamples, want + check, played.begin() + at + kFadeSamples)) continue;
+      ++starts;
+      for (std::size_t k = 0; k < check; ++k) before[at + k] -= want[k];
+    }
+    // Where a channel goes silent for 32 frames or more, its last sample before is inaudible.
+    constexpr std::size_t kSilent = 2 * 32;
+    for (std::size_t i = 0; i + 2 + kSilent < before.size(); ++i) {
+      if (before[i] == 0 || before[i + 2] != 0) continue;
+      bool silent = true;
+      for (std::size_t k = i + 2; k <= i + kSilent && silent; k += 2) silent = before[k] == 0;
+      if (silent) {
+        EXPECT_LE(std::abs(before[i]), 100) << "a step to silence at sample " << i << " of " << played.size();
+      }
+    }
+    EXPECT_EQ(starts, halt.starts);
+  }
 }
 
 using RealAudioDeathTest = RealAudio;

@@ -4,10 +4,14 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/audio/music_render.h"
 #include "toolkit/media.h"
@@ -31,7 +35,8 @@ class AudioSystem {
   void close();
 
   struct Music {
-    Mix_Music* music = nullptr;  // on the mixer's own music stream (a WAV jingle)
+    Mix_Chunk* wav = nullptr;    // a WAV jingle, in the device's format, played by our hook
+    Mix_Music* music = nullptr;  // or MIDI in another wrapping, on the mixer's own music stream
     std::string midi;            // or a MIDI tune's file, for the one synthesizer
     // A MIDI tune ends when its last event has played; nullopt for WAV, which ends when the mixer says so.
     std::optional<long long> length_ms;
@@ -42,8 +47,16 @@ class AudioSystem {
 
   // The music stream for a MIDI tune from its start, from its render; false if it cannot play.
   bool play_midi(const Music& tune);
-  // Stops the tune's samples and gives the music stream back to the mixer; its render is kept.
-  void stop_midi();
+  // The music stream for a WAV jingle from from_ms on.
+  bool play_wav(const Music& jingle, long from_ms);
+  // Whether the jingle play_wav started still has samples to give.
+  bool jingle_playing() const { return jingle_playing_.load(std::memory_order_acquire); }
+  // Stops what the hook plays, at once for the caller: the device still gets a few ms of it fading to
+  // zero, mixed under whatever plays next, and pause_if_silent() then gives the music stream back to the
+  // mixer. A tune's render is kept.
+  void stop_stream();
+  // The same without the fade, for the mixer's own music stream, which the hook would hide.
+  void halt_stream();
 
   // The device runs only while something sounds: the mixer would otherwise mix silence all along.
   // resume() before anything plays; pause_if_silent() after a sound ends or is stopped.
@@ -69,6 +82,7 @@ class AudioSystem {
     void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
   };
   struct LoadedMusic {
+    std::unique_ptr<Mix_Chunk, FreeChunk> owned_wav;
     std::unique_ptr<Mix_Music, FreeMusic> owned;
     Music music;
   };
@@ -76,7 +90,23 @@ class AudioSystem {
   // opens (the credit's jingle, long before a tune plays): SDL_mixer would build a synthesizer and load
   // the SoundFont again for each file (about 9 MB and 20 to 70 ms each).
   bool ensure_renderer(const std::string& opened);
-  static void SDLCALL render_midi(void* self, Uint8* stream, int len);
+
+  // What the hook plays: a tune's render or a jingle's samples, from a frame on.
+  struct Voice {
+    std::shared_ptr<Tune> tune;
+    const Mix_Chunk* wav = nullptr;
+    std::size_t position = 0;
+    bool given = false;  // the device has had some of it
+    bool on() const { return tune != nullptr || wav != nullptr; }
+  };
+  void start_voice(Voice voice);
+  bool stream_idle();  // nothing of the hook's left to sound
+  static void SDLCALL mix_stream(void* self, Uint8* stream, int len);
+  // The audio thread's, under stream_mutex_.
+  std::size_t play_voice(Voice& voice, std::int16_t* out, std::size_t frames);
+  std::size_t render_midi(Tune& tune, std::size_t& position, std::int16_t* out, std::size_t frames);
+  void take_tail();
+  void mix_tail(std::int16_t* out, std::size_t frames);
 
   bool sdl_up_ = false;
   bool ready_ = false;
@@ -86,11 +116,22 @@ class AudioSystem {
   const void* music_owner_ = nullptr;
   std::unique_ptr<MusicRenderer> renderer_;
   bool renderer_failed_ = false;
-  // The tune on the music stream and its next frame, the audio thread's while hooked.
+  // The last tune played, kept to play again.
   std::shared_ptr<Tune> tune_;
   const Music* tune_of_ = nullptr;
-  std::size_t position_ = 0;
   bool hooked_ = false;
+  int rate_ = 44100, channels_ = 2;  // the device's
+  // The hook's: held only for moments by the event thread, which alone takes or drops a voice's render.
+  std::mutex stream_mutex_;
+  Voice voice_;               // what plays
+  Voice stopping_;            // what was stopped last
+  bool tail_wanted_ = false;  // stopping_'s fade is still to be read from it
+  // The fade of what was stopped, mixed into the next frames: tail_left_ frames from tail_at_.
+  std::vector<int> tail_;
+  std::vector<std::int16_t> tail_read_;
+  std::size_t tail_at_ = 0, tail_left_ = 0;
+  bool idle_told_ = true;  // the event thread was woken once the hook had nothing left
+  std::atomic<bool> jingle_playing_{false};
   SDL_AudioDeviceID device_ = 0;
   bool paused_ = false;
 };

@@ -45,7 +45,8 @@ class EffectDevice : public MediaDevice {
   Mix_Chunk* chunk_ = nullptr;
 };
 
-// MIDI through FluidSynth or a WAV jingle, on the mixer's music stream.
+// A MIDI tune's render or a WAV jingle on our hook of the music stream, or MIDI in another wrapping on the
+// mixer's own.
 class MusicDevice : public MediaDevice {
  public:
   explicit MusicDevice(AudioSystem& audio) : audio_(audio) {
@@ -71,8 +72,10 @@ class MusicDevice : public MediaDevice {
     bool started = false;
     if (!music_->midi.empty()) {
       started = audio_.play_midi(*music_);
+    } else if (music_->wav != nullptr) {
+      started = audio_.play_wav(*music_, from_ms);
     } else {
-      audio_.stop_midi();
+      audio_.halt_stream();
       audio_.resume();
       started = Mix_PlayMusic(music_->music, 0) == 0;
     }
@@ -98,13 +101,14 @@ class MusicDevice : public MediaDevice {
     audio_.set_music_owner(nullptr);
     if (!audio_.ready()) return;
     Mix_HaltMusic();
-    audio_.stop_midi();
+    audio_.stop_stream();
     audio_.pause_if_silent();
   }
   bool playing() const override {
     if (music_ == nullptr || !audio_.ready() || audio_.music_owner() != this) return false;
     if (music_->length_ms && !midi_running_) return false;
     if (!music_->midi.empty()) return true;  // the synthesizer plays until its end timer stops it
+    if (music_->wav != nullptr) return audio_.jingle_playing();
     return Mix_PlayingMusic() != 0;
   }
 
