@@ -20,7 +20,8 @@ namespace tk {
 
 class AudioSystem {
  public:
-  static constexpr int kChannels = 8;  // the game's six effects, and room to spare
+  static constexpr int kChannels = 8;  // the kEffectChannels effects, and room to spare
+  static_assert(kChannels >= kEffectChannels);
 
   // Opens the device; without one, SDL's dummy driver keeps the pacing in silence; if even that fails,
   // every open fails.

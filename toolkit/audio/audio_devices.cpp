@@ -1,4 +1,4 @@
-// The media devices of the real platform: six sample channels and the one music stream.
+// The media devices of the real platform: kEffectChannels sample channels and the one music stream.
 #include <QTimer>
 #include <algorithm>
 #include <climits>
