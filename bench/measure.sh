@@ -7,18 +7,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages
+ensure_packages "${KOSTRAVE_PLAY_PACKAGES[@]}" "${KOSTRAVE_TEST_PACKAGES[@]}"
 
 if [ "${1:-}" = "--in-xvfb" ]; then
   shift
   export QT_QPA_PLATFORM=xcb
 else
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOSTRAVE_TESTS=ON >/dev/null
   cmake --build build --target kostrave kostrave_measure -j6 >/dev/null
   if [ "${1:-}" = "--peers" ]; then
     shift
-    KOSTRAVE_PACKAGES+=(five-or-more klines dbus bc)
-    ensure_packages
+    ensure_packages five-or-more klines dbus bc
     export SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 QT_SCALE_FACTOR=1 QT_QPA_PLATFORM=xcb
     exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bench/peers.sh "$PWD/build/kostrave"
   fi

@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-KOSTRAVE_PACKAGES=(clang libclang-rt-14-dev cmake make)
-ensure_packages
+ensure_packages clang libclang-rt-14-dev cmake make
 seconds="${1:-60}"
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
