@@ -10,85 +10,19 @@
 
 namespace fixtures {
 
-// A 440 Hz tone, 16-bit mono PCM at 44.1 kHz, length_ms long.
-inline void write_wav(const std::string& path, int length_ms) {
-  constexpr std::uint32_t kRate = 44100;
-  const std::uint32_t samples = kRate * static_cast<std::uint32_t>(length_ms) / 1000;
+// Little-endian bytes as RIFF files hold them.
+struct RiffBytes {
   std::vector<unsigned char> out;
-  auto u32 = [&](std::uint32_t v) {
+  void u32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
+  }
+  void u16(std::uint16_t v) {
     out.push_back(static_cast<unsigned char>(v));
     out.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  tag("RIFF");
-  u32(36 + samples * 2);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(samples * 2);
-  for (std::uint32_t i = 0; i < samples; ++i)
-    u16(static_cast<std::uint16_t>(
-        static_cast<std::int16_t>(8000 * std::sin(i * 2 * std::numbers::pi * 440 / kRate))));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
-}
-
-// A PCM WAV file of silence whose header declares what it is told, true or absurd (bad-file tests).
-inline void write_wav_declaring(const std::string& path, std::uint32_t rate, std::uint16_t channels,
-                                std::uint16_t bits, std::uint32_t data_bytes) {
-  std::vector<unsigned char> out;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(t[k]));
-  };
-  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  tag("RIFF");
-  u32(36 + data_bytes);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(channels);
-  u32(rate);
-  u32(rate * align);
-  u16(align);
-  u16(bits);
-  tag("data");
-  u32(data_bytes);
-  out.resize(out.size() + data_bytes, bits == 8 ? 0x80 : 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
-}
-
-// A WAV file with two fmt chunks, 4 kHz mono 8-bit and then 44.1 kHz stereo 16-bit, and data_bytes of
-// silence: SDL's loader plays the first, the music loader the second.
-inline void write_wav_with_two_formats(const std::string& path, std::uint32_t data_bytes) {
-  std::vector<unsigned char> out;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(t[k]));
-  };
-  auto fmt = [&](std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+  }
+  void tag(const char* t) { out.insert(out.end(), t, t + 4); }
+  // A PCM fmt chunk.
+  void fmt(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
     const auto align = static_cast<std::uint16_t>(channels * bits / 8);
     tag("fmt ");
     u32(16);
@@ -98,16 +32,56 @@ inline void write_wav_with_two_formats(const std::string& path, std::uint32_t da
     u32(rate * align);
     u16(align);
     u16(bits);
-  };
-  tag("RIFF");
-  u32(4 + 2 * 24 + 8 + data_bytes);
-  tag("WAVE");
-  fmt(4000, 1, 8);
-  fmt(44100, 2, 16);
-  tag("data");
-  u32(data_bytes);
-  out.resize(out.size() + data_bytes, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+  }
+  void save(const std::string& path) const {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+  }
+};
+
+// A 440 Hz tone, 16-bit mono PCM at 44.1 kHz, length_ms long.
+inline void write_wav(const std::string& path, int length_ms) {
+  constexpr std::uint32_t kRate = 44100;
+  const std::uint32_t samples = kRate * static_cast<std::uint32_t>(length_ms) / 1000;
+  RiffBytes b;
+  b.tag("RIFF");
+  b.u32(36 + samples * 2);
+  b.tag("WAVE");
+  b.fmt(kRate, 1, 16);
+  b.tag("data");
+  b.u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    b.u16(static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(8000 * std::sin(i * 2 * std::numbers::pi * 440 / kRate))));
+  b.save(path);
+}
+
+// A PCM WAV file of silence whose header declares what it is told, true or absurd (bad-file tests).
+inline void write_wav_declaring(const std::string& path, std::uint32_t rate, std::uint16_t channels,
+                                std::uint16_t bits, std::uint32_t data_bytes) {
+  RiffBytes b;
+  b.tag("RIFF");
+  b.u32(36 + data_bytes);
+  b.tag("WAVE");
+  b.fmt(rate, channels, bits);
+  b.tag("data");
+  b.u32(data_bytes);
+  b.out.resize(b.out.size() + data_bytes, bits == 8 ? 0x80 : 0);
+  b.save(path);
+}
+
+// A WAV file with two fmt chunks, 4 kHz mono 8-bit and then 44.1 kHz stereo 16-bit, and data_bytes of
+// silence: SDL's loader plays the first, the music loader the second.
+inline void write_wav_with_two_formats(const std::string& path, std::uint32_t data_bytes) {
+  RiffBytes b;
+  b.tag("RIFF");
+  b.u32(4 + 2 * 24 + 8 + data_bytes);
+  b.tag("WAVE");
+  b.fmt(4000, 1, 8);
+  b.fmt(44100, 2, 16);
+  b.tag("data");
+  b.u32(data_bytes);
+  b.out.resize(b.out.size() + data_bytes, 0);
+  b.save(path);
 }
 
 // A format-0 MIDI file: one note held for length_ms at 120 beats a minute (480 ticks to the beat), so
