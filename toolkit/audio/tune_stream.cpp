@@ -78,7 +78,7 @@ std::size_t TuneStream::take(std::size_t at, std::size_t frames, std::int16_t* o
 bool TuneStream::holds(std::size_t at) {
   std::lock_guard lock(mutex_);
   const std::size_t b = at / kBlockFrames;
-  return at >= frames_ || failed_ || held_[slot_of(b)] == b;
+  return at >= frames_ || (!failed_ && held_[slot_of(b)] == b);
 }
 
 }  // namespace tk

@@ -30,7 +30,7 @@ class TuneStream {
 
   // The audio thread's: copies frames from at on as far as the ring holds them; how many it copied.
   std::size_t take(std::size_t at, std::size_t frames, std::int16_t* out);
-  // Whether waiting for frame at is over: it can be taken, it is past the end, or the stream failed.
+  // Whether frame at can be taken now, or is past the end.
   bool holds(std::size_t at);
 
  private:
