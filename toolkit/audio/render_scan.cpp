@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "toolkit/audio/music_render.h"
