@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/render_play.h"
 #include "tests/sound_fixtures.h"
 #include "tests/support/folders.h"
 #include "toolkit/audio/render_cache.h"
@@ -25,16 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string sound_font() {
-  for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
-    if (fs::exists(p)) return p;
-  return {};
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using render_play::file_bytes;
+using render_play::played;
+using render_play::sound_font;
 
 // Live play as the mixer's music hook always did it: a synthesizer from its reset state with a player
 // on the tune, written one device period (1024 frames) at a time.
@@ -54,10 +48,11 @@ std::vector<std::int16_t> live(const tk::RenderSpec& spec, const std::string& mi
   return out;
 }
 
-// The largest difference between a render and live play, sample by sample.
-int largest_difference(const tk::Tune& tune, const std::vector<std::int16_t>& want) {
+// The largest difference between a tune as played and live play, sample by sample.
+int largest_difference(tk::MusicRenderer& r, tk::Tune& tune, const std::vector<std::int16_t>& want) {
+  const std::vector<std::int16_t> got = played(r, tune);
   int most = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) most = std::max(most, std::abs(tune.data()[i] - want[i]));
+  for (std::size_t i = 0; i < want.size(); ++i) most = std::max(most, std::abs(got[i] - want[i]));
   return most;
 }
 
@@ -88,7 +83,7 @@ class MusicRender : public testing::Test {
   std::shared_ptr<tk::Tune> render(tk::MusicRenderer& r, const char* name) const {
     std::shared_ptr<tk::Tune> t = r.start(file_bytes(tune(name)), length(name));
     r.wait_done(*t);
-    EXPECT_EQ(t->ready.load(), t->frames) << name;
+    EXPECT_TRUE(t->ready.load() == t->frames || t->streamed) << name;
     return t;
   }
 
@@ -110,7 +105,7 @@ TEST_F(MusicRender, ARenderIsLivePlaySampleForSample) {
     std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
     EXPECT_EQ(t->frames, static_cast<std::size_t>((length("bgm_D.mid") + 1000) * c.rate / 1000)) << c.rate;
     const std::vector<std::int16_t> want = live(s, t->midi, t->frames);
-    EXPECT_EQ(largest_difference(*t, want), 0) << c.rate << " Hz, " << c.channels << " channels";
+    EXPECT_EQ(largest_difference(r, *t, want), 0) << c.rate << " Hz, " << c.channels << " channels";
     EXPECT_GT(*std::max_element(want.begin(), want.end()), 1000) << "the tune is silent";
   }
 }
@@ -122,12 +117,12 @@ TEST_F(MusicRender, TunesOneAfterAnotherAndATuneChangedMidRenderAreLivePlay) {
   tk::MusicRenderer r(spec());
   render(r, "bgm_D.mid");
   std::shared_ptr<tk::Tune> second = render(r, "bgm_E.mid");
-  EXPECT_EQ(largest_difference(*second, live(spec(), second->midi, second->frames)), 0);
+  EXPECT_EQ(largest_difference(r, *second, live(spec(), second->midi, second->frames)), 0);
 
   std::shared_ptr<tk::Tune> dropped = r.start(file_bytes(tune("bgm_D.mid")), length("bgm_D.mid"));
   std::shared_ptr<tk::Tune> changed = render(r, "bgm_E.mid");
   EXPECT_TRUE(dropped->cancelled);
-  EXPECT_EQ(largest_difference(*changed, live(spec(), changed->midi, changed->frames)), 0);
+  EXPECT_EQ(largest_difference(r, *changed, live(spec(), changed->midi, changed->frames)), 0);
 }
 
 // The audio thread renders what the worker has not reached, on the same synthesizer, so frames stay one
@@ -138,7 +133,7 @@ TEST_F(MusicRender, FramesThePlayerRendersItselfContinueTheSameStream) {
   for (std::size_t at = 1024; at < t->frames; at += 1024) r.fill(*t, at);
   r.wait_done(*t);
   ASSERT_EQ(t->ready.load(), t->frames);
-  EXPECT_EQ(largest_difference(*t, live(spec(), t->midi, t->frames)), 0);
+  EXPECT_EQ(largest_difference(r, *t, live(spec(), t->midi, t->frames)), 0);
 }
 
 // A finished render goes to the cache; a later run plays it without making a synthesizer at all, and
@@ -159,7 +154,7 @@ TEST_F(MusicRender, ASecondRunPlaysFromTheCacheWithoutASynthesizer) {
   ASSERT_TRUE(second.usable());
   for (const char* name : {"bgm_D.mid", "bgm_E.mid"}) {
     std::shared_ptr<tk::Tune> t = render(second, name);
-    EXPECT_EQ(largest_difference(*t, live(spec(), t->midi, t->frames)), 0) << name;
+    EXPECT_EQ(largest_difference(second, *t, live(spec(), t->midi, t->frames)), 0) << name;
   }
   second.wait_idle();
   EXPECT_FALSE(second.synth_loaded());
@@ -180,31 +175,22 @@ long mapped_kb(const std::string& file) {
   return kb;
 }
 
-// A tune played from its cache file keeps mapped only the part about its play position (a second behind,
-// two ahead): its samples stay in the system's file cache, not in the game's memory.
-TEST_F(MusicRender, ACachedTuneKeepsOnlyThePartAboutItsPlayPositionMapped) {
+// A tune played from its cache file is read a few seconds ahead of its player: it holds no whole render
+// in memory and maps none of its file, so its samples stay in the system's file cache, not in the game.
+TEST_F(MusicRender, ACachedTuneIsReadAheadOfItsPlayerNotHeldWhole) {
   const std::string cache = dir_ + "/cache";
   {
     tk::MusicRenderer first(spec(cache));
     render(first, "bgm_E.mid");
   }
   tk::MusicRenderer second(spec(cache));
+  second.warm_up(dir_ + "/tunes");
+  ASSERT_TRUE(second.usable());
   std::shared_ptr<tk::Tune> t = render(second, "bgm_E.mid");
-  ASSERT_NE(t->mapped.load(), nullptr) << "not played from the cache";
-  const std::string file = tk::render_cache::file_for(cache, t->key);
-  const long window_kb = 3 * 48000 * 4 / 1024 + 8;
-  EXPECT_LE(mapped_kb(file), window_kb) << "the check left the whole file mapped";
-  long most = 0, sum = 0;
-  for (std::size_t at = 0; at < t->frames; at += 1024) {
-    sum += t->data()[at * 2];  // the player reads on
-    t->played = at;
-    if (at % 44100 < 1024) {
-      tk::MusicRenderer::keep_near_play_position(*t);
-      most = std::max(most, mapped_kb(file));
-    }
-  }
-  EXPECT_LE(most, window_kb) << sum;
-  EXPECT_GT(most, 0);
+  ASSERT_TRUE(t->streamed) << "not played from the cache";
+  EXPECT_EQ(t->data(), nullptr) << "the whole render is in memory";
+  EXPECT_EQ(largest_difference(second, *t, live(spec(), t->midi, t->frames)), 0);
+  EXPECT_EQ(mapped_kb(tk::render_cache::file_for(cache, t->key)), 0);
 }
 
 // A cache file that is damaged anywhere (a sample, its header, its length), or a cache that cannot be
@@ -236,15 +222,16 @@ TEST_F(MusicRender, ADamagedOrUnwritableCacheFallsBackToRendering) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
     tk::MusicRenderer r(spec(cache));
     std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), t->data())) << d.what;
+    EXPECT_EQ(played(r, *t), want) << d.what;
     EXPECT_TRUE(r.synth_loaded()) << d.what << ": played without rendering";
+    r.wait_idle();
     EXPECT_EQ(file_bytes(file), good) << d.what << ": the damaged file stays";
   }
   // A folder that cannot be made: a file stands where it should be.
   std::ofstream(dir_ + "/blocked") << "a file";
   tk::MusicRenderer r(spec(dir_ + "/blocked/kostrave"));
   std::shared_ptr<tk::Tune> t = render(r, "bgm_D.mid");
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), t->data()));
+  EXPECT_EQ(played(r, *t), want);
 }
 
 // A renderer ended mid-render (the program quitting, the music device closing) stops its worker at once

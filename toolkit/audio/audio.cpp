@@ -236,6 +236,7 @@ bool AudioSystem::ensure_renderer(const std::string& opened) {
   spec.channels = channels;
   spec.sound_font = sound_font_;
   spec.cache_dir = render_cache::default_dir();
+  spec.program = QCoreApplication::applicationName().toLocal8Bit().toStdString();
   renderer_ = std::make_unique<MusicRenderer>(std::move(spec));
   renderer_->warm_up(std::filesystem::path(opened).parent_path().string());
   renderer_failed_ = false;
@@ -377,20 +378,12 @@ std::size_t AudioSystem::play_voice(Voice& voice, std::int16_t* out, std::size_t
 
 std::size_t AudioSystem::render_midi(Tune& tune, std::size_t& position, std::int16_t* out,
                                      std::size_t frames) {
-  const std::size_t at = position;
-  const std::size_t end = std::min(at + frames, tune.frames);
-  std::size_t got = 0;
-  if (at < end) {
-    // Behind the worker as a rule; if not, this thread renders the frames on the same synthesizer. Before
-    // the synthesizer is there the tune waits at its start.
-    renderer_->fill(tune, end);
-    const std::size_t ready = std::min(tune.ready.load(std::memory_order_acquire), end);
-    if (ready > at) got = ready - at;
-    std::memcpy(out, tune.data() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
-  }
+  // Behind the worker as a rule; if not, this thread renders the frames on the same synthesizer, or, for
+  // a tune read from its file, the tune waits where it is. Before the synthesizer is there the tune waits
+  // at its start.
+  const std::size_t got = renderer_->take(tune, position, frames, out);
   std::memset(out + got * tune.channels, 0, (frames - got) * tune.channels * sizeof(std::int16_t));
-  position = at + got;
-  tune.played.store(at + got, std::memory_order_relaxed);
+  position += got;
   return got;
 }
 

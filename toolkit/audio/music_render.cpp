@@ -1,8 +1,6 @@
 #include "toolkit/audio/music_render.h"
 
-#include <dlfcn.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,11 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include "toolkit/audio/render_cache.h"
-#include "toolkit/media_length.h"
-#include "toolkit/text_file.h"
 
 namespace tk {
 
@@ -26,72 +21,16 @@ constexpr long long kTailMs = 1000;
 // from the tune's start. FluidSynth's output depends a little on how its writes are cut (notes that start
 // inside a write at 44.1 kHz come out a step apart), so the render cuts them as live play did.
 constexpr std::size_t kChunk = 1024;
+// How often the worker looks at a tune playing from its file, well within the stream's seconds ahead.
+constexpr auto kStreamLook = std::chrono::seconds(1);
 
 std::atomic<std::uint64_t> next_tune_id{1};
 
-// FluidSynth loads a SoundFont's samples on OpenMP threads, which spin far longer than the load takes;
-// one thread loads it sooner. Set for the calling thread only, found at run time so nothing links it.
-void one_openmp_thread() {
-  using SetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
-
 }  // namespace
-
-Synth::~Synth() {
-  if (synth != nullptr) delete_fluid_synth(synth);
-  if (settings != nullptr) delete_fluid_settings(settings);
-}
-
-namespace {
-
-std::unique_ptr<Synth> bare_synth(const RenderSpec& spec) {
-  auto s = std::make_unique<Synth>();
-  s->settings = new_fluid_settings();
-  if (s->settings == nullptr) return nullptr;
-  fluid_settings_setnum(s->settings, "synth.sample-rate", spec.rate);
-  fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
-  s->synth = new_fluid_synth(s->settings);
-  if (s->synth == nullptr) return nullptr;
-  return s;
-}
-
-// Taking the SoundFont from a synthesizer leaves its channels without presets, which it says at length.
-void quiet_log(int level, const char* message, void*) {
-  if (std::strncmp(message, "No preset found", 15) != 0) fluid_default_log_function(level, message, nullptr);
-}
-
-}  // namespace
-
-std::unique_ptr<Synth> make_synth(const RenderSpec& spec) {
-  one_openmp_thread();
-  std::unique_ptr<Synth> s = bare_synth(spec);
-  if (!s || fluid_synth_sfload(s->synth, spec.sound_font.c_str(), 1) == FLUID_FAILED) return nullptr;
-  // The gain SDL_mixer gives its FluidSynth at full music volume.
-  fluid_synth_set_gain(s->synth, 1.2f);
-  return s;
-}
-
-std::unique_ptr<Synth> renew_synth(std::unique_ptr<Synth> used, const RenderSpec& spec) {
-  std::unique_ptr<Synth> s = bare_synth(spec);
-  fluid_sfont_t* font = fluid_synth_get_sfont(used->synth, 0);
-  if (!s || font == nullptr) return used;
-  static const bool quiet = (fluid_set_log_function(FLUID_WARN, quiet_log, nullptr), true);
-  (void)quiet;
-  fluid_synth_remove_sfont(used->synth, font);
-  used.reset();
-  fluid_synth_add_sfont(s->synth, font);
-  fluid_synth_set_gain(s->synth, 1.2f);
-  return s;
-}
-
-void write_frames(fluid_synth_t* synth, std::int16_t* out, int frames, int channels) {
-  const int right = channels >= 2 ? 1 : 0;
-  fluid_synth_write_s16(synth, frames, out, 0, channels, out, right, channels);
-}
 
 MusicRenderer::MusicRenderer(RenderSpec spec) : spec_(std::move(spec)) {
   font_id_ = render_cache::font_identity(spec_.sound_font);
+  synth_version_ = render_cache::synth_version();
   worker_ = std::thread([this] { run(); });
 }
 
@@ -131,7 +70,8 @@ std::shared_ptr<Tune> MusicRenderer::make_tune(std::string midi, long long lengt
   tune->channels = spec_.channels;
   tune->frames = frames_for(length_ms);
   tune->samples.reset(new std::int16_t[tune->frames * tune->channels]);
-  tune->key = render_cache::tune_key(midi, font_id_, spec_.rate, spec_.channels, tune->frames);
+  tune->key =
+      render_cache::tune_key(midi, font_id_, synth_version_, spec_.rate, spec_.channels, tune->frames);
   tune->midi = std::move(midi);
   tune->id = next_tune_id++;
   return tune;
@@ -142,27 +82,46 @@ std::shared_ptr<Tune> MusicRenderer::start(std::string midi, long long length_ms
   {
     std::lock_guard lock(jobs_mutex_);
     latest_ = tune;
-    if (auto it = on_disk_.find(tune->key); it != on_disk_.end()) {
-      use_mapping(*tune, it->second);
-      if (wanted_) wanted_->cancelled = true;
-      wanted_.reset();
-      new_latest_ = true;  // for the worker to keep its mapping small
-      jobs_changed_.notify_all();
-      return tune;
-    }
     if (wanted_) wanted_->cancelled = true;
-    wanted_ = tune;
-    interrupt_ = true;
+    wanted_.reset();
+    streaming_.reset();
+    if (on_disk_.count(tune->key) != 0) {
+      // The worker opens its file and reads ahead; nothing here touches the disk.
+      tune->samples.reset();
+      tune->stream = std::make_unique<TuneStream>(tune->channels, tune->frames);
+      tune->streamed = true;
+      streaming_ = tune;
+      new_latest_ = true;
+    } else {
+      wanted_ = tune;
+      interrupt_ = true;
+    }
     idle_ = false;
   }
   jobs_changed_.notify_all();
   return tune;
 }
 
+std::size_t MusicRenderer::take(Tune& tune, std::size_t at, std::size_t frames, std::int16_t* out) {
+  const std::size_t end = std::min(at + frames, tune.frames);
+  std::size_t got = 0;
+  if (at < end && tune.streamed.load(std::memory_order_acquire)) {
+    got = tune.stream->take(at, end - at, out);
+    if (at + got < end && !hungry_.exchange(true)) jobs_changed_.notify_one();
+  } else if (at < end) {
+    fill(tune, end);
+    const std::size_t ready = std::min(tune.ready.load(std::memory_order_acquire), end);
+    if (ready > at) got = ready - at;
+    std::memcpy(out, tune.samples.get() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
+  }
+  tune.played.store(at + got, std::memory_order_relaxed);
+  return got;
+}
+
 bool MusicRenderer::fill(Tune& tune, std::size_t upto) {
   upto = std::min(upto, tune.frames);
   if (tune.ready.load(std::memory_order_acquire) >= upto) return true;
-  if (!synth_up_ || tune.mapped != nullptr) return false;
+  if (!synth_up_ || tune.streamed || tune.worker_only) return false;
   std::lock_guard lock(synth_mutex_);
   if (synth_ && on_id_ != tune.id && tune.ready == 0 && !tune.cancelled) begin(tune);
   if (on_id_ == tune.id) render_to(tune, upto);
@@ -171,8 +130,24 @@ bool MusicRenderer::fill(Tune& tune, std::size_t upto) {
 
 void MusicRenderer::wait_done(const Tune& tune) {
   std::unique_lock lock(jobs_mutex_);
-  jobs_changed_.wait(
-      lock, [&] { return quit_ || tune.cancelled || tune.ready == tune.frames || wanted_.get() != &tune; });
+  jobs_changed_.wait(lock, [&] {
+    return quit_ || tune.cancelled || tune.ready == tune.frames || tune.streamed || wanted_.get() != &tune;
+  });
+}
+
+void MusicRenderer::wait_playable(Tune& tune, std::size_t at) {
+  std::unique_lock lock(jobs_mutex_);
+  jobs_changed_.wait(lock, [&] {
+    if (quit_ || tune.cancelled || at >= tune.frames) return true;
+    if (tune.streamed) {
+      if (tune.stream->holds(at)) return true;
+      tune.played = at;
+      hungry_ = true;
+      jobs_changed_.notify_all();
+      return false;
+    }
+    return tune.ready > at || (wanted_.get() != &tune && !tune.worker_only);
+  });
 }
 
 void MusicRenderer::wait_idle() {
@@ -186,11 +161,18 @@ void MusicRenderer::run() {
   std::unique_lock lock(jobs_mutex_);
   for (;;) {
     if (quit_) return;
+    if (stream_due()) {
+      lock.unlock();
+      serve_stream();
+      lock.lock();
+      jobs_changed_.notify_all();
+      continue;
+    }
     if (wanted_) {
       std::shared_ptr<Tune> tune = wanted_;
       interrupt_ = false;
       lock.unlock();
-      render_wanted(*tune);
+      render_wanted(tune);
       lock.lock();
       // Whole, cancelled, or beyond rendering (no synthesizer): nothing more to do for it either way.
       if (wanted_ == tune) wanted_.reset();
@@ -224,162 +206,46 @@ void MusicRenderer::run() {
     }
     idle_ = true;
     jobs_changed_.notify_all();
-    auto more = [this] { return quit_ || wanted_ || (warm_asked_ && !warm_done_) || new_latest_; };
-    if (std::shared_ptr<Tune> playing = latest_.lock(); playing && playing->mapped != nullptr) {
-      lock.unlock();
-      keep_near_play_position(*playing);
-      playing.reset();
-      lock.lock();
-      jobs_changed_.wait_for(lock, std::chrono::seconds(1), more);
-    } else {
+    auto more = [this] { return quit_ || wanted_ || (warm_asked_ && !warm_done_) || new_latest_ || hungry_; };
+    if (streaming_)
+      jobs_changed_.wait_for(lock, kStreamLook, more);
+    else
       jobs_changed_.wait(lock, more);
-    }
     new_latest_ = false;
+    hungry_ = false;
     idle_ = false;
   }
 }
 
-bool MusicRenderer::render_wanted(Tune& tune) {
-  if (tune.ready == 0 && on_id_ != tune.id) {
-    if (auto cached = render_cache::map(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames)) {
-      std::lock_guard lock(synth_mutex_);
-      // Unless the player has begun rendering it meanwhile.
-      if (on_id_ != tune.id) {
-        use_mapping(tune, std::move(cached));
-        return true;
-      }
-    }
-  }
-  if (!ensure_synth()) return false;
+MusicRenderer::Outcome MusicRenderer::render_whole(Tune& tune, bool gives_way) {
+  if (!ensure_synth()) return Outcome::failed;
   {
     std::lock_guard lock(synth_mutex_);
-    if (on_id_ != tune.id && (tune.ready != 0 || !begin(tune))) return false;
+    // A tune to play comes first, and may already be on the synthesizer, started by the player.
+    if (on_id_ != tune.id) {
+      if (gives_way && interrupt_) return Outcome::gave_way;
+      if (tune.ready != 0 || !begin(tune)) return Outcome::failed;
+    }
   }
-  while (!tune.cancelled && tune.ready < tune.frames) {
+  while (tune.ready < tune.frames) {
+    // A tune playing from its file meanwhile is kept ahead of its player.
+    serve_stream();
     {
       std::lock_guard lock(jobs_mutex_);
-      if (quit_) return false;
+      if (quit_ || tune.cancelled) return Outcome::failed;
     }
+    if (gives_way && interrupt_) return Outcome::gave_way;
     std::lock_guard lock(synth_mutex_);
-    if (on_id_ != tune.id) return false;
+    // The player took the synthesizer for its tune.
+    if (on_id_ != tune.id) return gives_way ? Outcome::gave_way : Outcome::failed;
     render_to(tune, tune.ready + 4 * kChunk);
   }
-  if (tune.ready < tune.frames) return false;
   if (render_cache::write(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames,
                           tune.samples.get()))
     rendered(tune);
-  return true;
-}
-
-void MusicRenderer::use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map) {
-  tune.mapped.store(map->samples, std::memory_order_release);
-  tune.map = std::move(map);
-  tune.samples.reset();
-  tune.ready.store(tune.frames, std::memory_order_release);
-}
-
-void MusicRenderer::keep_near_play_position(Tune& tune) {
-  if (tune.mapped == nullptr) return;
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t second = static_cast<std::size_t>(tune.channels) * 2 * 48000;
-  const std::size_t bytes = tune.map->bytes;
-  const std::size_t head =
-      reinterpret_cast<const char*>(tune.mapped.load()) - static_cast<const char*>(tune.map->base);
-  const std::size_t at = head + tune.played.load(std::memory_order_relaxed) * tune.channels * 2;
-  // One second behind the player and two ahead stay mapped.
-  const std::size_t keep_from = (at > second ? at - second : 0) / page * page;
-  const std::size_t keep_to = std::min(bytes, (at + 2 * second + page - 1) / page * page);
-  char* base = static_cast<char*>(tune.map->base);
-  if (keep_from > 0) madvise(base, keep_from, MADV_DONTNEED);
-  if (keep_to < bytes) madvise(base + keep_to, bytes - keep_to, MADV_DONTNEED);
-  const std::size_t ahead = at / page * page;
-  if (ahead < keep_to) madvise(base + ahead, keep_to - ahead, MADV_WILLNEED);
-}
-
-void MusicRenderer::rendered(const Tune& tune) {
-  // Checked again as it lies on disk, for the next time the tune plays.
-  auto map = render_cache::map(spec_.cache_dir, tune.key, spec_.rate, tune.channels, tune.frames);
-  std::lock_guard lock(jobs_mutex_);
-  uncached_.erase(tune.key);
-  if (map) on_disk_[tune.key] = std::move(map);
-}
-
-void MusicRenderer::scan(const std::string& folder) {
-  malloc_trim(0);  // what start-up left behind
-  std::vector<std::string> paths;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if ((ext == ".mid" || ext == ".midi") && entry.is_regular_file(ec)) paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  std::vector<std::string> missing;
-  std::set<std::uint64_t> keys;
-  std::map<std::uint64_t, std::shared_ptr<const render_cache::Mapping>> maps;
-  for (const std::string& path : paths) {
-    const std::optional<long long> length = midi_length_ms(path);
-    const std::optional<std::string> midi = read_file(path, kMaxMidiBytes);
-    if (!length || !midi) continue;
-    // Only its key and length: the tune's samples are made when it is rendered.
-    const std::size_t frames = frames_for(*length);
-    const std::uint64_t key = render_cache::tune_key(*midi, font_id_, spec_.rate, spec_.channels, frames);
-    if (auto map = render_cache::map(spec_.cache_dir, key, spec_.rate, spec_.channels, frames)) {
-      maps[key] = std::move(map);
-      continue;
-    }
-    keys.insert(key);
-    missing.push_back(path);
-  }
-  {
-    std::lock_guard lock(jobs_mutex_);
-    uncached_ = keys;
-    on_disk_.merge(maps);
-    // Without a cache to keep them, renders of tunes nobody asked for would be thrown away.
-    if (!spec_.cache_dir.empty()) to_prerender_.assign(missing.begin(), missing.end());
-  }
-  if (!missing.empty()) ensure_synth();
-}
-
-void MusicRenderer::prerender(const std::string& path) {
-  const std::optional<long long> length = midi_length_ms(path);
-  std::optional<std::string> midi = read_file(path, kMaxMidiBytes);
-  if (!length || !midi) return;
-  std::shared_ptr<Tune> tune = make_tune(std::move(*midi), *length);
-  if (render_cache::present(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames)) {
-    rendered(*tune);
-    return;
-  }
-  if (!ensure_synth()) return;
-  {
-    std::lock_guard lock(synth_mutex_);
-    // A tune asked for meanwhile may already be on the synthesizer, started by the player.
-    if (interrupt_) {
-      std::lock_guard jobs(jobs_mutex_);
-      if (!quit_) to_prerender_.push_front(path);
-      return;
-    }
-    if (!begin(*tune)) return;
-  }
-  while (tune->ready < tune->frames) {
-    if (interrupt_) {
-      // A tune to play comes first; this one starts again afterwards.
-      std::lock_guard lock(jobs_mutex_);
-      if (!quit_) to_prerender_.push_front(path);
-      return;
-    }
-    std::lock_guard lock(synth_mutex_);
-    if (on_id_ != tune->id) {
-      // The player took the synthesizer for its tune: this one starts again afterwards.
-      std::lock_guard jobs(jobs_mutex_);
-      if (!quit_) to_prerender_.push_front(path);
-      return;
-    }
-    render_to(*tune, tune->ready + 4 * kChunk);
-  }
-  if (render_cache::write(spec_.cache_dir, tune->key, spec_.rate, tune->channels, tune->frames,
-                          tune->samples.get()))
-    rendered(*tune);
+  else
+    say_if_folder(tune.key);
+  return Outcome::done;
 }
 
 bool MusicRenderer::ensure_synth() {

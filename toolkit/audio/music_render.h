@@ -1,54 +1,27 @@
 // MIDI tunes rendered once to PCM on a worker thread, so that the audio thread only copies samples.
-// One synthesizer, made with the settings live play always had; the audio thread renders on it itself
-// when the worker has not got far enough, so what is heard is the same stream either way. Finished
-// renders go to a disk cache (see render_cache.h); once every tune beside the first one opened is there,
-// the synthesizer and its SoundFont are freed.
+// One synthesizer (synth.h); the audio thread renders on it itself when the worker has not got far
+// enough, so what is heard is the same stream either way. Finished renders go to a disk cache (see
+// render_cache.h), from which a later run plays them through a TuneStream; once every tune beside the
+// first one opened is there, the synthesizer and its SoundFont are freed.
 #pragma once
-
-#include <fluidsynth.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "toolkit/audio/render_cache.h"
+#include "toolkit/audio/synth.h"
+#include "toolkit/audio/tune_stream.h"
 
 namespace tk {
 
-// The device format a tune is rendered for: 16-bit samples, interleaved.
-struct RenderSpec {
-  int rate = 44100;
-  int channels = 2;
-  std::string sound_font;
-  std::string cache_dir;  // empty: no disk cache
-};
-
-// The synthesizer exactly as live play makes it: the device's rate, FluidSynth's defaults for reverb,
-// chorus, interpolation and polyphony, and the gain SDL_mixer gives its own FluidSynth at full volume.
-// One core: its OpenMP threads would only spin while the SoundFont loads. nullptr if it cannot be made.
-struct Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  ~Synth();
-};
-std::unique_ptr<Synth> make_synth(const RenderSpec& spec);
-// A new synthesizer in place of a used one, taking its SoundFont over instead of loading it again (1 ms
-// against 50): it renders exactly as one just made.
-std::unique_ptr<Synth> renew_synth(std::unique_ptr<Synth> used, const RenderSpec& spec);
-// Writes frames of the synthesizer's output as the mixer's music hook does: left and right into the first
-// two channels of each frame, a mono device getting the right one.
-void write_frames(fluid_synth_t* synth, std::int16_t* out, int frames, int channels);
-
-// The PCM of one tune, sized for its whole length once; frames [0, ready) are final.
+// The PCM of one tune: rendered into memory in this run, or read from its cache file.
 struct Tune {
   Tune() = default;
   Tune(const Tune&) = delete;
@@ -57,22 +30,19 @@ struct Tune {
   std::string midi;        // the file's bytes
   std::size_t frames = 0;  // rendered length: its last event plus room for the end timer's lateness
   int channels = 2;
-  // Rendered into memory of its own, allocated, not cleared: the pages are touched only as they are
-  // rendered, off the event thread.
+  // Rendered into memory of its own, sized for the whole tune, allocated, not cleared: the pages are
+  // touched only as they are rendered, off the event thread. Frames [0, ready) are final.
   std::unique_ptr<std::int16_t[]> samples;
-  // Or the cache file's mapping: the samples stay in the system's file cache, and only the part about
-  // the play position is mapped in at a time.
-  std::atomic<const std::int16_t*> mapped{nullptr};  // set before ready, seen by the audio thread
-  std::shared_ptr<const render_cache::Mapping> map;
-  // Read only after ready.
-  const std::int16_t* data() const {
-    const std::int16_t* m = mapped.load(std::memory_order_acquire);
-    return m != nullptr ? m : samples.get();
-  }
-  std::atomic<std::size_t> played{0};  // the player's position, for the mapping
+  const std::int16_t* data() const { return samples.get(); }
   std::atomic<std::size_t> ready{0};
-  std::uint64_t key = 0;  // in the cache
-  std::uint64_t id = 0;   // this request, among all
+  // Or read from its cache file, a few seconds ahead of the player; stream is set before streamed.
+  std::unique_ptr<TuneStream> stream;
+  std::atomic<bool> streamed{false};
+  // Rendered again because its file failed a read: the worker renders it, the player waits.
+  std::atomic<bool> worker_only{false};
+  std::atomic<std::size_t> played{0};  // the player's position, for the stream
+  std::uint64_t key = 0;               // in the cache
+  std::uint64_t id = 0;                // this request, among all
   std::atomic<bool> cancelled{false};
 };
 
@@ -88,31 +58,40 @@ class MusicRenderer {
   // Makes the synthesizer on the worker unless every tune in folder is already cached, and renders those
   // that are not into the cache; returns at once. Only the first call counts.
   void warm_up(const std::string& folder);
-  // Whether tunes can play: waits for warm_up's look at the cache and synthesizer; false when the
-  // synthesizer cannot be made.
+  // Whether tunes can play: waits for warm_up's look at the cache and synthesizer, which opens no file
+  // that could block and reads only the renders' headers; false when the synthesizer cannot be made.
   bool usable();
   // A tune to play from its start, rendered from its bytes (or read from the cache) ahead of the player.
   std::shared_ptr<Tune> start(std::string midi, long long length_ms);
-  // Makes frames [0, upto) of tune final: on the calling thread if the worker is behind (starting the tune
-  // on the synthesizer if the worker has not yet). False if they are not there yet (the synthesizer is
-  // still being made, or the tune's cache file read).
+  // What the music hook plays: copies frames from at on, as far as they are there, into out; how many
+  // it copied. Never waits on the disk; renders on the calling thread when the worker is behind (see fill).
+  std::size_t take(Tune& tune, std::size_t at, std::size_t frames, std::int16_t* out);
+  // Makes frames [0, upto) of a tune rendered in this run final: on the calling thread if the worker is
+  // behind (starting the tune on the synthesizer if the worker has not yet). False if they are not there
+  // yet (the synthesizer is still being made, or the tune is read from the cache).
   bool fill(Tune& tune, std::size_t upto);
-  // Blocks until tune is wholly rendered or cancelled (tests and the measuring program).
+  // Blocks until tune is wholly rendered or cancelled, or plays from its file (tests, measuring program).
   void wait_done(const Tune& tune);
+  // Blocks until take can give frame at of tune, or never will (tests).
+  void wait_playable(Tune& tune, std::size_t at);
   // Whether the synthesizer and its SoundFont are loaded now.
   bool synth_loaded() const { return synth_up_.load(); }
   // Blocks until the worker has nothing left to do.
   void wait_idle();
-  // Of a tune played from its cache file, lets the system have back the pages away from its play position
-  // (the worker does it every second) and reads ahead of it.
-  static void keep_near_play_position(Tune& tune);
 
  private:
+  enum class Outcome { done, gave_way, failed };
   // The worker's side.
   void run();
-  bool render_wanted(Tune& tune);
+  void render_wanted(const std::shared_ptr<Tune>& tune);
+  Outcome render_whole(Tune& tune, bool gives_way);  // one loop for the tune playing and the prerender
+  bool stream_due();                                 // under jobs_mutex_
+  void serve_stream();
+  void read_again(const std::shared_ptr<Tune>& tune);  // its file failed: render it instead
   void scan(const std::string& folder);
   void prerender(const std::string& path);
+  void rendered(const Tune& tune);
+  void say_if_folder(std::uint64_t key);
   bool ensure_synth();
   void free_synth();
   // Under synth_mutex_.
@@ -120,11 +99,10 @@ class MusicRenderer {
   void render_to(Tune& tune, std::size_t upto);
   std::size_t frames_for(long long length_ms) const;  // a tune's rendered length
   std::shared_ptr<Tune> make_tune(std::string midi, long long length_ms) const;
-  void rendered(const Tune& tune);
-  static void use_mapping(Tune& tune, std::shared_ptr<const render_cache::Mapping> map);
 
   RenderSpec spec_;
-  std::uint64_t font_id_ = 0;
+  std::uint64_t font_id_ = 0, synth_version_ = 0;
+  bool said_folder_ = false;  // the worker's
 
   std::mutex synth_mutex_;  // the synthesizer, its player and which tune it is on
   std::unique_ptr<Synth> synth_;
@@ -134,17 +112,19 @@ class MusicRenderer {
   std::atomic<bool> synth_up_{false};
   std::atomic<bool> synth_failed_{false};
   std::atomic<bool> interrupt_{false};  // a tune is wanted: a render for the cache gives way
+  std::atomic<bool> hungry_{false};     // the player found the stream behind
 
   std::mutex jobs_mutex_;  // everything below
   std::condition_variable jobs_changed_;
-  std::shared_ptr<Tune> wanted_;  // the tune playing, until it is whole
-  std::weak_ptr<Tune> latest_;    // the last tune asked for
+  std::shared_ptr<Tune> wanted_;     // the tune playing, until it is whole
+  std::shared_ptr<Tune> streaming_;  // the last tune asked for, when it plays from its file
+  std::weak_ptr<Tune> latest_;       // the last tune asked for
   bool new_latest_ = false;
   std::string warm_folder_;
   bool warm_asked_ = false, warm_done_ = false;
   std::set<std::uint64_t> uncached_;  // tunes of the folder not yet on disk
-  // Renders on disk, checked once and mapped, by key: a tune among them plays at once, from the file.
-  std::map<std::uint64_t, std::shared_ptr<const render_cache::Mapping>> on_disk_;
+  std::set<std::uint64_t> on_disk_;   // renders on disk, their headers checked: such a tune plays at once
+  std::uint64_t budget_ = 0;          // bytes the cache may hold: twice the folder's renders; 0: unknown
   std::deque<std::string> to_prerender_;
   bool idle_ = false;
   bool quit_ = false;
