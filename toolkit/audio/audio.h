@@ -18,6 +18,10 @@
 
 namespace tk {
 
+// Wakes the Qt loop from the mixer's thread, so that a blocked wait() reads the channels again and the
+// event thread pauses the device if nothing sounds any more.
+void wake_event_loop();
+
 class AudioSystem {
  public:
   static constexpr int kChannels = 8;  // the kEffectChannels effects, and room to spare
@@ -100,6 +104,7 @@ class AudioSystem {
     bool given = false;  // the device has had some of it
     bool on() const { return tune != nullptr || wav != nullptr; }
   };
+  void size_fade();
   void start_voice(Voice voice);
   bool stream_idle();  // nothing of the hook's left to sound
   static void SDLCALL mix_stream(void* self, Uint8* stream, int len);
