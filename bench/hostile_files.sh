@@ -26,6 +26,16 @@ wav_at_1hz() {
   head -c 4000 /dev/zero
 }
 
+# Two fmt chunks, 4 kHz mono 8-bit and then CD quality, over 4 MB of silence: SDL's loader takes the
+# first, a 17-minute sound.
+wav_of_two_formats() {
+  printf 'RIFF\x3C\x00\x40\x00WAVE'
+  printf 'fmt \x10\x00\x00\x00\x01\x00\x01\x00\xA0\x0F\x00\x00\xA0\x0F\x00\x00\x01\x00\x08\x00'
+  printf 'fmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00\x04\x00\x10\x00'
+  printf 'data\x00\x00\x40\x00'
+  head -c 4194304 /dev/zero
+}
+
 # The shipped title.jpg with its frame header declaring 20000 x 20000 pixels.
 jpeg_of_20000() {
   local file=$1 at
@@ -38,6 +48,7 @@ make_case() {
   case $name in
     shipped) ;;
     se_1.wav-1Hz) wav_at_1hz >"$folder/se_1.wav" ;;
+    se_1.wav-two-fmt) wav_of_two_formats >"$folder/se_1.wav" ;;
     quilm.wav-1Hz) wav_at_1hz >"$folder/quilm.wav" ;;
     all-six-effects-1Hz) for k in 0 1 2 3 4 5; do wav_at_1hz >"$folder/se_$k.wav"; done ;;
     title.jpg-2GB-sparse) truncate -s 2G "$folder/title.jpg" ;;
@@ -46,7 +57,7 @@ make_case() {
 }
 
 printf '%-24s %10s %14s %s\n' "file in place" "seconds" "peak RSS MB" "exit"
-for name in shipped se_1.wav-1Hz quilm.wav-1Hz all-six-effects-1Hz title.jpg-2GB-sparse title.jpg-20000x20000; do
+for name in shipped se_1.wav-1Hz se_1.wav-two-fmt quilm.wav-1Hz all-six-effects-1Hz title.jpg-2GB-sparse title.jpg-20000x20000; do
   times=() rss=() code=0
   for ((run = 0; run < runs; ++run)); do
     folder="$work/$name-$run"

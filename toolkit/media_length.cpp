@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -164,15 +163,14 @@ bool scan_track(Reader r, std::vector<TempoChange>& tempos, TrackScan& scan) {
 }  // namespace
 
 std::optional<long long> wav_length_ms(const std::string& path) {
-  // A file past the bound is refused by its size alone, before anything of it is read.
-  std::error_code ec;
-  const std::uintmax_t size_on_disk = std::filesystem::file_size(path, ec);
-  if (ec || size_on_disk > kMaxWavBytes) return std::nullopt;
-  const std::optional<std::string> file = read_file(path, kMaxWavBytes);
-  if (!file || file->size() < 12) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file->data());
-  const size_t file_size = file->size();
-  Reader r(bytes, 12);
+  // Only the chunks' headers and the format are read: a file past the bound is refused by its size alone,
+  // and the samples are never read here.
+  const PlainFile file(path);
+  if (!file.is_open() || file.size() > kMaxWavBytes || file.size() < 12) return std::nullopt;
+  const std::uintmax_t file_size = file.size();
+  unsigned char head[12];
+  if (file.read_at(0, head, sizeof head) != sizeof head) return std::nullopt;
+  Reader r(head, sizeof head);
   uint32_t riff_size = 0;
   if (!r.tag("RIFF") || !r.le(4, riff_size) || !r.tag("WAVE")) return std::nullopt;
   // SDL's loader looks for chunks only inside the RIFF size, SDL_mixer's music loader up to the end of the
@@ -186,18 +184,19 @@ std::optional<long long> wav_length_ms(const std::string& path) {
   bool have_fmt = false;
   std::optional<uint32_t> data_size;
   int chunks = 0;
-  size_t at = 12;
+  std::uintmax_t at = 12;
   while (at < file_size) {
     if (++chunks > kMaxWavChunks) return std::nullopt;
-    Reader h(bytes + at, file_size - at);
+    unsigned char header[8];
+    if (file.read_at(at, header, sizeof header) != sizeof header) return std::nullopt;  // cut short
+    Reader h(header, sizeof header);
     uint32_t size = 0;
     const bool is_fmt = h.tag("fmt ");
     const bool is_data = !is_fmt && h.tag("data");
     const bool is_loop = !is_fmt && !is_data && h.tag("smpl");
     if (!is_fmt && !is_data && !is_loop && !h.skip(4)) return std::nullopt;
-    const unsigned char* body = nullptr;
-    if (!h.le(4, size) || !h.raw(size, body))
-      return std::nullopt;  // a header cut short, or a chunk past the end
+    if (!h.le(4, size) || at + 8 + size > file_size) return std::nullopt;  // a chunk past the end
+    const std::uintmax_t body_at = at + 8;
     at += 8 + size;
     if (size & 1) {
       // Only the last chunk may have an odd size: the music loader would read the next one a byte early.
@@ -207,7 +206,12 @@ std::optional<long long> wav_length_ms(const std::string& path) {
     if (is_loop || (size == 0 && !data_size)) return std::nullopt;
     if (is_fmt) {
       if (have_fmt || data_size) return std::nullopt;  // a second format, or one after the samples
-      Reader c(body, size);
+      // The longest format read is an extensible one's 40 bytes.
+      unsigned char body[40];
+      const std::optional<std::size_t> got =
+          file.read_at(body_at, body, std::min<std::size_t>(size, sizeof body));
+      if (!got) return std::nullopt;
+      Reader c(body, *got);
       uint32_t format = 0, channels = 0, byte_rate = 0, bits = 0;
       if (!c.le(2, format) || !c.le(2, channels) || !c.le(4, rate) || !c.le(4, byte_rate) ||
           !c.le(2, block_align) || !c.le(2, bits))

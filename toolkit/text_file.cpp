@@ -230,22 +230,48 @@ int write_in_place(int fd, const std::string& target, const std::string& content
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
-  // Opened without blocking, so that a named pipe or a device in a file's place is refused, not waited on.
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) return std::nullopt;
+PlainFile::PlainFile(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  size_ = static_cast<std::uintmax_t>(st.st_size);
+}
+
+PlainFile::~PlainFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::size_t> PlainFile::read_at(std::uintmax_t offset, void* out, std::size_t n) const {
+  auto* to = static_cast<char*>(out);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t read = ::pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return std::nullopt;
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  return got;
+}
+
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
+  const PlainFile file(path);
+  if (!file.is_open()) return std::nullopt;
   std::string data;
   char buffer[8192];
   // One byte past the limit tells a file that is too long from one that just fits: a cut file is never
   // handed back as if it were whole.
   while (data.size() <= max_bytes) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t want = std::min(sizeof buffer, max_bytes + 1 - data.size());
+    const std::optional<std::size_t> got = file.read_at(data.size(), buffer, want);
+    if (!got) return std::nullopt;
+    data.append(buffer, *got);
+    if (*got < want) break;
   }
   if (data.size() > max_bytes) return std::nullopt;
   return data;

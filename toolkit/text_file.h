@@ -2,10 +2,32 @@
 // damaged.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tk {
+
+// A plain file open for reading, opened without blocking: a named pipe, a device or a folder in its place
+// does not open, and nothing waits on one.
+class PlainFile {
+ public:
+  explicit PlainFile(const std::string& path);
+  ~PlainFile();
+  PlainFile(const PlainFile&) = delete;
+  PlainFile& operator=(const PlainFile&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  std::uintmax_t size() const { return size_; }  // as it was when opened
+  // Reads up to n bytes from offset: how many there were (fewer only at the file's end), or nullopt when
+  // the read fails.
+  std::optional<std::size_t> read_at(std::uintmax_t offset, void* out, std::size_t n) const;
+
+ private:
+  int fd_ = -1;
+  std::uintmax_t size_ = 0;
+};
 
 // The whole file, or nullopt when it is missing or unreadable. Reads at most max_bytes.
 std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes = 1 << 20);
