@@ -137,24 +137,12 @@ int open_own_temp(std::string& temp, const std::string& target) {
 }
 
 // Temporary files named after their process (earlier versions' always, ours when the shared name is held):
-// each save cut short left one behind. One whose process still runs may be a save under way and stays.
+// each save cut short left one behind.
 void remove_old_strays(const std::string& target) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder_of(target).c_str()), ::closedir);
-  if (!dir) return;
   const std::string prefix = name_of(target) + ".tmp-";
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.empty() || digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
-  }
+  remove_dead_strays(folder_of(target), [&prefix](const std::string& name) {
+    return name.compare(0, prefix.size(), prefix) == 0 ? prefix.size() : std::string::npos;
+  });
 }
 
 // Writes a new file beside target and renames it over the old one (old: its status, or null when there is
@@ -292,6 +280,27 @@ std::optional<std::string> write_file_atomic(const std::string& path, const std:
   if (exists && (err == EACCES || err == EPERM)) err = write_in_place(writable.get(), target, contents);
   if (err != 0) return failure(path, err);
   return std::nullopt;
+}
+
+void remove_dead_strays(const std::string& folder,
+                        const std::function<std::size_t(const std::string&)>& pid_at) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    const std::size_t at = pid_at(name);
+    if (at == std::string::npos || at >= name.size()) continue;
+    const std::string digits = name.substr(at);
+    if (digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    // One whose process still runs may be a write under way, and stays.
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
+  }
 }
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,10 @@ std::optional<std::string> read_file(const std::string& path, std::size_t max_by
 // link stays and its target is written. A file the user may not write is refused; one they may write in a
 // folder they may not is written in place. On failure the old file is untouched and the reason is returned.
 std::optional<std::string> write_file_atomic(const std::string& path, const std::string& contents);
+
+// Removes from folder the leftovers of writes cut short: plain files named after a process that has ended.
+// pid_at tells where the process id stands at the end of a name, or npos for a name of no such file.
+void remove_dead_strays(const std::string& folder,
+                        const std::function<std::size_t(const std::string&)>& pid_at);
 
 }  // namespace tk

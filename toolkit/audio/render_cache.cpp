@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fluidsynth.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <tuple>
+
+#include "toolkit/text_file.h"
 
 namespace tk::render_cache {
 
@@ -298,23 +299,12 @@ void trim(const std::string& dir, std::uint64_t budget, std::uint64_t keep) {
 }
 
 void remove_dead_strays(const std::string& dir) {
-  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-  if (!d) return;
-  while (const dirent* entry = ::readdir(d.get())) {
-    const std::string name = entry->d_name;
-    // <render>.part<pid>, as write names its file while it is written.
-    if (name.size() <= 25 || !is_render_name(name.substr(0, 20)) || name.compare(20, 5, ".part") != 0)
-      continue;
-    const std::string digits = name.substr(25);
-    if (digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(d.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(::dirfd(d.get()), name.c_str(), 0);
-  }
+  // <render>.part<pid>, as write names its file while it is written.
+  tk::remove_dead_strays(dir, [](const std::string& name) {
+    return name.size() > 25 && is_render_name(name.substr(0, 20)) && name.compare(20, 5, ".part") == 0
+               ? std::size_t{25}
+               : std::string::npos;
+  });
 }
 
 }  // namespace tk::render_cache
