@@ -125,7 +125,10 @@ TEST_F(RenderCache, SomethingOtherThanAFileInARendersPlaceIsRenderedAgain) {
     }
     EXPECT_TRUE(usable.get()) << c.what;
     std::shared_ptr<tk::Tune> t = r.start(midi("long.mid"), length("long.mid"));
-    EXPECT_FALSE(t->streamed) << c.what;
+    // What stood in the render's place is never read; the worker's own render may have replaced it by now.
+    if (!c.replaced) {
+      EXPECT_FALSE(t->streamed) << c.what;
+    }
     EXPECT_EQ(played(r, *t), want) << c.what;
     r.wait_idle();
     if (c.replaced) {
@@ -201,7 +204,8 @@ TEST_F(RenderCache, ARenderChangedUnderItsTuneIsRenderedAgain) {
     ASSERT_TRUE(r.usable());
     if (c.before_start) c.change(file("long.mid"), good.size());
     std::shared_ptr<tk::Tune> t = r.start(midi("long.mid"), length("long.mid"));
-    ASSERT_TRUE(t->streamed) << c.what;
+    // Given to its file (the worker may already have found the change and turned it back to rendering).
+    ASSERT_NE(t->stream, nullptr) << c.what;
     r.wait_playable(*t, 0);
     if (!c.before_start) c.change(file("long.mid"), good.size());
     EXPECT_EQ(played(r, *t), want) << c.what;

@@ -107,12 +107,16 @@ std::size_t MusicRenderer::take(Tune& tune, std::size_t at, std::size_t frames, 
   std::size_t got = 0;
   if (at < end && tune.streamed.load(std::memory_order_acquire)) {
     got = tune.stream->take(at, end - at, out);
-    if (at + got < end && !hungry_.exchange(true)) jobs_changed_.notify_one();
+    if (at + got < end && !hungry_.exchange(true))
+      jobs_changed_.notify_all();  // the worker among the waiters
   } else if (at < end) {
     fill(tune, end);
     const std::size_t ready = std::min(tune.ready.load(std::memory_order_acquire), end);
-    if (ready > at) got = ready - at;
-    std::memcpy(out, tune.samples.get() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
+    // Frames are there only once their buffer is: before that it may still be being made.
+    if (ready > at) {
+      got = ready - at;
+      std::memcpy(out, tune.samples.get() + at * tune.channels, got * tune.channels * sizeof(std::int16_t));
+    }
   }
   tune.played.store(at + got, std::memory_order_relaxed);
   return got;
@@ -123,6 +127,8 @@ bool MusicRenderer::fill(Tune& tune, std::size_t upto) {
   if (tune.ready.load(std::memory_order_acquire) >= upto) return true;
   if (!synth_up_ || tune.streamed || tune.worker_only) return false;
   std::lock_guard lock(synth_mutex_);
+  // The worker may have given the tune over to its file while this thread waited for the lock.
+  if (tune.streamed || tune.worker_only) return false;
   if (synth_ && on_id_ != tune.id && tune.ready == 0 && !tune.cancelled) begin(tune);
   if (on_id_ == tune.id) render_to(tune, upto);
   return tune.ready.load(std::memory_order_acquire) >= upto;

@@ -90,8 +90,9 @@ void MusicRenderer::serve_stream() {
 
 void MusicRenderer::read_again(const std::shared_ptr<Tune>& tune) {
   say_if_folder(tune->key);
-  // Made before the player may look at it: it waits for the worker's render from here on.
-  tune->samples.reset(new std::int16_t[tune->frames * tune->channels]);
+  // Made before the player may look at it: it waits for the worker's render from here on. A tune the
+  // player began rendering itself keeps its buffer, and the frames it holds.
+  if (!tune->samples) tune->samples.reset(new std::int16_t[tune->frames * tune->channels]);
   tune->worker_only = true;
   tune->stream->fail();
   tune->streamed.store(false, std::memory_order_release);
