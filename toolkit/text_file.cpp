@@ -219,9 +219,12 @@ int write_in_place(int fd, const std::string& target, const std::string& content
 }  // namespace
 
 PlainFile::PlainFile(const std::string& path) {
+  // A device is not even opened; and without blocking, for what stands there by the time it is: opening a
+  // FIFO for reading would wait for a writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) return;
-  struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;

@@ -66,19 +66,6 @@ std::uint64_t block_sum(const std::int16_t* samples, std::size_t count, std::uin
   return hash(samples, count * sizeof(std::int16_t), key + block);
 }
 
-bool read_all(int fd, void* out, std::size_t size, std::uint64_t at) {
-  auto* p = static_cast<char*>(out);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    at += static_cast<std::uint64_t>(n);
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool write_all(int fd, const void* data, std::size_t size) {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -166,35 +153,21 @@ std::uint64_t file_bytes(int channels, std::size_t frames) {
 std::unique_ptr<Reader> Reader::open(const std::string& dir, std::uint64_t key, int rate, int channels,
                                      std::size_t frames) {
   if (dir.empty()) return nullptr;
-  const std::string path = file_for(dir, key);
-  // A device is not even opened; and without blocking, for what stands there by the time it is: opening a
-  // FIFO for reading would wait for a writer.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<Reader> r(new Reader);
-  r->fd_ = fd;
+  std::unique_ptr<Reader> r(new Reader(file_for(dir, key)));
   r->channels_ = channels;
   r->frames_ = frames;
   r->key_ = key;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) != file_bytes(channels, frames))
-    return nullptr;
+  if (!r->file_.is_open() || r->file_.size() != file_bytes(channels, frames)) return nullptr;
   const Header want = header_for(key, rate, channels, frames);
   Header got{};
-  if (!read_all(fd, &got, sizeof got, 0) || !same_but_sum(got, want)) return nullptr;
+  if (r->file_.read_at(0, &got, sizeof got) != sizeof got || !same_but_sum(got, want)) return nullptr;
   r->sums_.resize(blocks_for(frames));
   const std::size_t table = r->sums_.size() * sizeof(std::uint64_t);
-  if (!read_all(fd, r->sums_.data(), table, sizeof(Header)) ||
+  if (r->file_.read_at(sizeof(Header), r->sums_.data(), table) != table ||
       hash(r->sums_.data(), table, key) != got.table_sum)
     return nullptr;
   r->samples_at_ = sizeof(Header) + table;
   return r;
-}
-
-Reader::~Reader() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 std::size_t Reader::frames_in(std::size_t block) const {
@@ -206,8 +179,8 @@ bool Reader::read_block(std::size_t block, std::int16_t* out) const {
   const std::size_t count = frames_in(block) * static_cast<std::size_t>(channels_);
   const std::uint64_t at =
       samples_at_ + std::uint64_t{block} * kBlockFrames * static_cast<std::uint64_t>(channels_) * 2;
-  return read_all(fd_, out, count * sizeof(std::int16_t), at) &&
-         block_sum(out, count, key_, block) == sums_[block];
+  const std::size_t bytes = count * sizeof(std::int16_t);
+  return file_.read_at(at, out, bytes) == bytes && block_sum(out, count, key_, block) == sums_[block];
 }
 
 bool present(const std::string& dir, std::uint64_t key, int rate, int channels, std::size_t frames) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text_file.h"
+
 namespace tk::render_cache {
 
 // Frames in each checked block of a render.
@@ -43,7 +45,6 @@ class Reader {
   // nullptr when the file is missing, not a regular file, of another key or format, or of another length.
   static std::unique_ptr<Reader> open(const std::string& dir, std::uint64_t key, int rate, int channels,
                                       std::size_t frames);
-  ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -54,8 +55,8 @@ class Reader {
   bool read_block(std::size_t block, std::int16_t* out) const;
 
  private:
-  Reader() = default;
-  int fd_ = -1;
+  explicit Reader(const std::string& path) : file_(path) {}
+  PlainFile file_;
   int channels_ = 0;
   std::size_t frames_ = 0;
   std::uint64_t key_ = 0;
