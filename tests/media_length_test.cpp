@@ -264,10 +264,10 @@ Bytes with(Bytes b, std::initializer_list<int> tail) {
   return b;
 }
 
-// The length is that of the one sound both of the mixer's loaders read from the file: effects go
-// through SDL_LoadWAV, which takes the first fmt and data chunks, skips pad bytes and looks for chunks
-// inside the RIFF size only; jingles through Mix_LoadMUS, which takes the last of each, reads to the end
-// of the file, never skips a pad byte, stops at an empty chunk and loops by a smpl chunk. (What each
+// The length is that of the one sound both of the mixer's loaders read from the file: SDL_LoadWAV (effects,
+// and jingles since they are held converted) takes the first fmt and data chunks, skips pad bytes and looks
+// for chunks inside the RIFF size only; Mix_LoadMUS (jingles before) takes the last of each, reads to the
+// end of the file, never skips a pad byte, stops at an empty chunk and loops by a smpl chunk. (What each
 // loader made of these files was tried on Debian 12's SDL 2.26 and SDL_mixer 2.6.) Regression: a se_1.wav
 // with a 4 kHz 8-bit fmt chunk and then a CD-quality one was measured by the second and loaded by the
 // first, as a 17-minute sound taking 449 MB.

@@ -177,9 +177,11 @@ std::optional<long long> wav_length_ms(const std::string& path) {
   // file: a file whose RIFF size is not its own could show each a different sound.
   if (uint64_t{riff_size} + 8 != file_size) return std::nullopt;
 
-  // The effect loader (SDL_LoadWAV) takes the first fmt and the first data chunk and skips pad bytes; the
+  // SDL's loader (SDL_LoadWAV) takes the first fmt and the first data chunk and skips pad bytes; SDL_mixer's
   // music loader (Mix_LoadMUS) takes the last of each, never skips a pad byte, stops at an empty chunk and
-  // loops a jingle by a smpl chunk's loop points. A file is measured only where both read the one sound.
+  // loops by a smpl chunk's loop points. Effects and jingles both load through the first now (a jingle is
+  // held converted, for its fade), but a file is still measured only where both read the one sound, so that
+  // no WAV means two things to the mixer.
   uint32_t rate = 0, block_align = 0;
   bool have_fmt = false;
   std::optional<uint32_t> data_size;

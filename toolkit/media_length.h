@@ -32,7 +32,7 @@ constexpr long long kMaxMidiMs = 10 * 60 * 1000;
 // Play time of a PCM WAV file: its sample frames divided by its sample rate,
 // rounded to the nearest millisecond. nullopt when the file is missing, is
 // not RIFF/WAVE, is not PCM, lies outside the bounds above, or could be read
-// as another sound by one of the mixer's two loaders (effects and jingles):
+// as another sound by SDL's WAV loader and SDL_mixer's music loader:
 // its RIFF size is not the file's, a chunk runs past the end, it has more
 // than one fmt or data chunk or its fmt comes after its data, an odd-sized
 // chunk is followed by another, an empty chunk comes before the samples'

@@ -197,8 +197,9 @@ const AudioSystem::Music* AudioSystem::music(const std::string& path) {
   }
   // A jingle is a WAV file within the same bounds as an effect, also under a MIDI name. It is held
   // converted, as an effect is, so that our hook plays it and can fade it out when it is cut.
-  if ((!has_midi_extension(path) || is_wave(path)) && !wav_length_ms(path)) return nullptr;
-  if (is_wave(path)) {
+  const bool wave = is_wave(path);
+  if ((!has_midi_extension(path) || wave) && !wav_length_ms(path)) return nullptr;
+  if (wave) {
     entry.owned_wav.reset(Mix_LoadWAV(path.c_str()));
     if (!entry.owned_wav) return nullptr;
     entry.music.wav = entry.owned_wav.get();

@@ -43,7 +43,8 @@ class AudioSystem {
     Mix_Chunk* wav = nullptr;    // a WAV jingle, in the device's format, played by our hook
     Mix_Music* music = nullptr;  // or MIDI in another wrapping, on the mixer's own music stream
     std::string midi;            // or a MIDI tune's file, for the one synthesizer
-    // A MIDI tune ends when its last event has played; nullopt for WAV, which ends when the mixer says so.
+    // A MIDI tune ends when its last event has played; nullopt for a WAV jingle, which ends when the hook
+    // has given its last sample.
     std::optional<long long> length_ms;
   };
   // Loaded on first use and kept; nullptr: missing or unplayable.
